@@ -1,0 +1,211 @@
+#include "app/controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariant>
+
+namespace mofu {
+
+QString tagOf(const QObject* control) { return control->property("tag").toString(); }
+
+void setTag(QObject* control, const QString& tag) { control->setProperty("tag", tag); }
+
+QString arrayName(const QString& name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(name).arg(index);
+}
+
+// ---- PictureBox --------------------------------------------------------------------------
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::growCanvas(const QSize& size)
+{
+    if (canvas_.width() >= size.width() && canvas_.height() >= size.height()) return;
+    QImage grown(size.expandedTo(canvas_.size()), QImage::Format_RGB32);
+    grown.fill(background_);
+    if (!canvas_.isNull()) {
+        QPainter p(&grown);
+        p.drawImage(0, 0, canvas_);
+    }
+    canvas_ = grown;
+}
+
+void PictureBox::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    if (autoSize_) resize(picture.size());
+    canvas_ = QImage(size().expandedTo(picture.size()).expandedTo(QSize(1, 1)),
+                     QImage::Format_RGB32);
+    canvas_.fill(background_);
+    if (!picture.isNull()) {
+        QPainter p(&canvas_);
+        p.drawImage(0, 0, picture);
+    }
+    update();
+}
+
+void PictureBox::clearPicture()
+{
+    picture_ = QImage();
+    if (!canvas_.isNull()) canvas_.fill(background_);
+    update();
+}
+
+void PictureBox::setBackground(const QColor& color)
+{
+    background_ = color;
+    update();
+}
+
+void PictureBox::setBorder(bool on)
+{
+    border_ = on;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.fillRect(r, background_);
+    if (!canvas_.isNull()) p.drawImage(r.topLeft(), canvas_, r);
+    if (border_) {
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    growCanvas(event->size());
+    QWidget::resizeEvent(event);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) { emit mousePressed(event); }
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) { emit mouseReleased(event); }
+void PictureBox::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event); }
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) { emit doubleClicked(event); }
+
+// ---- ImageBox ----------------------------------------------------------------------------
+
+ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
+
+void ImageBox::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    scaled_ = QImage();
+    update();
+}
+
+void ImageBox::setBorder(bool on)
+{
+    border_ = on;
+    update();
+}
+
+void ImageBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect inner = border_ ? rect().adjusted(1, 1, -1, -1) : rect();
+    if (!picture_.isNull() && !inner.isEmpty()) {
+        if (scaled_.size() != inner.size()) {
+            // Shrinking a large picture straight to a small box is fast and good enough for
+            // an overview; a smooth pass over the already small copy keeps it from aliasing.
+            QImage step = picture_;
+            if (step.width() > inner.width() * 4 || step.height() > inner.height() * 4)
+                step = step.scaled(inner.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            scaled_ = step.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        p.drawImage(inner.topLeft(), scaled_);
+    }
+    if (border_) {
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void ImageBox::mousePressEvent(QMouseEvent* event) { emit mousePressed(event); }
+
+// ---- Shape -------------------------------------------------------------------------------
+
+Shape::Shape(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::setBorderColor(const QColor& color)
+{
+    border_ = color;
+    update();
+}
+
+void Shape::setFillColor(const QColor& color)
+{
+    fill_ = color;
+    update();
+}
+
+void Shape::setRounded(bool on)
+{
+    rounded_ = on;
+    update();
+}
+
+void Shape::setBorderWidth(int width)
+{
+    borderWidth_ = width;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, rounded_);
+    const qreal half = borderWidth_ / 2.0;
+    const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
+    p.setPen(borderWidth_ > 0 && border_.isValid() ? QPen(border_, borderWidth_) : QPen(Qt::NoPen));
+    p.setBrush(fill_.isValid() ? QBrush(fill_) : QBrush(Qt::NoBrush));
+    if (rounded_)
+        p.drawRoundedRect(r, 10, 10);
+    else
+        p.drawRect(r);
+}
+
+// ---- ClickLabel --------------------------------------------------------------------------
+
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) { setMouseTracking(true); }
+
+void ClickLabel::setText(const QString& text)
+{
+    if (text == QLabel::text()) return;
+    QLabel::setText(text);
+    emit textChanged(text);
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) { emit mousePressed(event); }
+void ClickLabel::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event); }
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) { emit doubleClicked(event); }
+
+// ---- PicButton ---------------------------------------------------------------------------
+
+PicButton::PicButton(QWidget* parent) : QToolButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void PicButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit rightPressed();
+        return;
+    }
+    QToolButton::mousePressEvent(event);
+}
+
+}  // namespace mofu

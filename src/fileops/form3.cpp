@@ -1,0 +1,51 @@
+#include "fileops/form3.h"
+
+#include <QPushButton>
+
+#include "app/controls.h"
+#include "app/fonts.h"
+#include "nav/drive_list.h"
+#include "nav/file_list.h"
+#include "nav/folder_list.h"
+
+namespace mofu {
+
+Form3::Form3(Volumes* volumes, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint)
+{
+    setObjectName("Form3");
+    setFont(uiFont());
+    setFixedSize(345, 192);
+
+    drive1 = new DriveList(volumes, this);
+    drive1->setObjectName("Drive1");
+    drive1->setGeometry(8, 8, 137, 18);
+    dir1 = new FolderList(this);
+    dir1->setObjectName("Dir1");
+    dir1->setGeometry(8, 32, 137, 154);
+    file1 = new FileList(this);
+    file1->setObjectName("File1");
+    file1->setGeometry(152, 8, 185, 126);
+    label1 = new ClickLabel(this);
+    label1->setObjectName("Label1");
+    label1->setText("ジャンプコマンド");
+    label1->setGeometry(152, 136, 97, 17);
+    for (int i = 0; i < 3; ++i) {
+        command2[i] = new PicButton(this);
+        command2[i]->setObjectName(arrayName("Command2", i));
+        command2[i]->setIcon(QIcon(":/assets/btn_jump.png"));
+        command2[i]->setGeometry(248 + 32 * i, 136, 25, 17);
+    }
+    copyCommand = new QPushButton("コピー", this);
+    copyCommand->setObjectName("CopyCommand");
+    copyCommand->setGeometry(152, 160, 89, 25);
+    idouCommand = new QPushButton("移動", this);
+    idouCommand->setObjectName("IdouCommand");
+    idouCommand->setGeometry(152, 160, 89, 25);
+    command1 = new QPushButton("キャンセル", this);
+    command1->setObjectName("Command1");
+    command1->setGeometry(248, 160, 89, 25);
+}
+
+}  // namespace mofu

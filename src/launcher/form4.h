@@ -1,0 +1,42 @@
+#pragma once
+// The settings dialog: launcher slots, listed file types, slide interval, size summing.
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace mofu {
+
+class ClickLabel;
+
+class Form4 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form4(QWidget* parent = nullptr);
+
+    QTabWidget* ssTab1 = nullptr;
+    // tab 0: launchers
+    std::array<QLineEdit*, 3> text1{};     // application path (read-only)
+    std::array<QPushButton*, 3> command4{};  // browse
+    std::array<ClickLabel*, 3> label2{};
+    std::array<QLineEdit*, 3> text2{};  // command line
+    ClickLabel* label1 = nullptr;
+    // tab 1: file types
+    std::array<QCheckBox*, 13> check1{};
+    std::array<QGroupBox*, 6> frames{};
+    QPushButton* command3 = nullptr;  // tick all
+    // tab 2: others
+    QCheckBox* check2 = nullptr;  // size summing
+    ClickLabel* label3 = nullptr;
+    QLineEdit* text3 = nullptr;   // slide interval
+    QCheckBox* check3 = nullptr;  // never visible
+    QPushButton* command1 = nullptr;  // OK
+    QPushButton* command2 = nullptr;  // Cancel
+};
+
+}  // namespace mofu

@@ -1,0 +1,66 @@
+#include "nav/pattern.h"
+
+namespace mofu {
+
+namespace {
+
+QList<uint> folded(const QString& text) {
+    return text.toCaseFolded().toUcs4();
+}
+
+// Classic greedy wildcard matching with one backtrack point: linear for patterns with at
+// most one "*", and never worse than quadratic.
+bool wildcardMatch(const QList<uint>& name, qsizetype nameEnd, const QList<uint>& pat,
+                   qsizetype patEnd) {
+    qsizetype n = 0;
+    qsizetype p = 0;
+    qsizetype starP = -1;
+    qsizetype starN = 0;
+    while (n < nameEnd) {
+        if (p < patEnd && (pat[p] == uint('?') || pat[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < patEnd && pat[p] == uint('*')) {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < patEnd && pat[p] == uint('*'))
+        ++p;
+    return p == patEnd;
+}
+
+}  // namespace
+
+PatternMatcher::PatternMatcher(const QString& patternList) {
+    const QStringList parts = patternList.split(u';', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty()) patterns_.append(folded(trimmed));
+    }
+}
+
+bool PatternMatcher::matches(const QString& name) const {
+    if (patterns_.isEmpty()) return true;
+    const QList<uint> n = folded(name);
+    for (const QList<uint>& pat : patterns_) {
+        if (wildcardMatch(n, n.size(), pat, pat.size())) return true;
+        // "name.*" admits "name" too: an extension wildcard does not demand a dot.
+        const qsizetype size = pat.size();
+        if (size >= 2 && pat[size - 1] == uint('*') && pat[size - 2] == uint('.') &&
+            wildcardMatch(n, n.size(), pat, size - 2))
+            return true;
+    }
+    return false;
+}
+
+bool matchesPattern(const QString& name, const QString& patternList) {
+    return PatternMatcher(patternList).matches(name);
+}
+
+}  // namespace mofu

@@ -1,0 +1,93 @@
+#include "viewer/main_layout.h"
+
+#include <QPainter>
+
+#include "app/controls.h"
+#include "app/form1.h"
+#include "viewer/layout.h"
+
+namespace mofu {
+
+namespace {
+constexpr int TileCount = 11;
+constexpr int GameOuterWidth = 700;
+constexpr int GameOuterHeight = 500;
+}  // namespace
+
+QImage checkerTile()
+{
+    QImage tile(84, 84, QImage::Format_RGB32);
+    for (int y = 0; y < 84; ++y)
+        for (int x = 0; x < 84; ++x)
+            tile.setPixel(x, y, ((x / 7 + y / 7) % 2) ? qRgb(255, 255, 255) : qRgb(192, 192, 192));
+    return tile;
+}
+
+void paintTiles(PictureBox* viewport, const QImage& tile)
+{
+    if (tile.isNull()) return;
+    QImage& canvas = viewport->canvas();
+    QPainter p(&canvas);
+    for (int i = 0; i < TileCount; ++i)
+        for (int k = 0; k < TileCount; ++k) p.drawImage(tile.width() * i, tile.height() * k, tile);
+    p.end();
+    viewport->update();
+}
+
+MainLayout::MainLayout(Form1& form, std::function<void(const QString&)> say)
+    : form_(form), say_(std::move(say))
+{
+}
+
+void MainLayout::run()
+{
+    MainState& s = form_.state();
+    MainControls& c = form_.controls();
+    if (!s.loadDone || running_) return;
+    if (form_.isMinimized()) return;
+    running_ = true;
+
+    c.command5->setEnabled(!form_.isMaximized());
+
+    const QSize frameExtra = form_.frameGeometry().size() - form_.size();
+    form_.setMinimumSize(MinOuterWidth - frameExtra.width(), MinOuterHeight - frameExtra.height());
+
+    if (c.command21->isVisible()) {
+        // A game is running: its playing field keeps its size.
+        say_(QStringLiteral("*03ゲーム中にウインドウの大きさは変更できないよ…。"));
+        form_.resize(GameOuterWidth - frameExtra.width(), GameOuterHeight - frameExtra.height());
+        running_ = false;
+        return;
+    }
+
+    QSize outer = form_.frameGeometry().size();
+    if (outer.width() < MinOuterWidth || outer.height() < MinOuterHeight) {
+        outer = outer.expandedTo(QSize(MinOuterWidth, MinOuterHeight));
+        form_.resize(outer - frameExtra);
+    }
+    const int w = outer.width();
+    const int h = outer.height();
+
+    const bool first = s.firstLayout;
+    s.firstLayout = false;
+    applyLayoutTable(layoutTable(c), w, h, first);
+
+    const int vw = c.picture5->width();
+    const int vh = c.picture5->height();
+    c.label7->setGeometry(first ? 8 : c.label7->x(), vh / 2 - 8, vw - 16,
+                          first ? 17 : c.label7->height());
+
+    if (vw > s.viewW || vh > s.viewH) paintTiles(c.picture5, c.picture8->picture());
+
+    // Keep a picture that the shrinking viewport would hide in sight.
+    QPoint pos = c.picture1->pos();
+    if (pos.y() > vh - 20) pos.setY(0);
+    if (pos.x() > vw - 20) pos.setX(0);
+    c.picture1->move(pos);
+
+    s.viewW = vw;
+    s.viewH = vh;
+    running_ = false;
+}
+
+}  // namespace mofu
