@@ -1,73 +1,84 @@
 #include "app/app.h"
 
 #include <QApplication>
+#include <QCheckBox>
 
+#include "app/context.h"
 #include "app/controls.h"
 #include "app/form1.h"
 #include "fileops/form3.h"
 #include "launcher/form4.h"
+#include "nav/jumps.h"
+#include "nav/navigator.h"
 #include "slideshow/form2.h"
+#include "speech/mascot_reactions.h"
+#include "speech/questions.h"
+#include "speech/speech_view.h"
 #include "viewer/main_layout.h"
+#include "viewer/picture_view.h"
+#include "viewer/size_display.h"
 
 namespace mofu {
 
 App::App(Services services, QString appFolder, QString commandLine)
     : services_(std::move(services)),
       appFolder_(std::move(appFolder)),
-      commandLine_(std::move(commandLine))
-{
+      commandLine_(std::move(commandLine)) {
     form1_ = std::make_unique<Form1>(services_.volumes.get());
     form2_ = std::make_unique<Form2>();
     form3_ = std::make_unique<Form3>(services_.volumes.get(), form1_.get());
     form4_ = std::make_unique<Form4>(form1_.get());
-    layout_ = std::make_unique<MainLayout>(*form1_, [this](const QString& text) {
-        form1_->controls().label1->setText(text);
-    });
+
+    context_ = std::make_unique<MainContext>(*form1_, form1_->controls(), form1_->state(),
+                                             services_, appFolder_);
+    MainContext& x = *context_;
+    speech_ = std::make_unique<SpeechView>(x.c, services_);
+    navigator_ = std::make_unique<Navigator>(x);
+    sizeDisplay_ = std::make_unique<SizeDisplay>(x);
+    pictureView_ = std::make_unique<PictureView>(x, *sizeDisplay_);
+    questions_ = std::make_unique<Questions>(x);
+    reactions_ = std::make_unique<MascotReactions>(x);
+    jumps_ = std::make_unique<Jumps>(x, *navigator_, *questions_);
+    layout_ =
+        std::make_unique<MainLayout>(*form1_, [this](const QString& t) { speech_->startS(t); });
+
+    x.startS = [this](const QString& text) { speech_->startS(text); };
+    x.fail = [this](int n, int error, std::optional<int> code) { fail(n, error, code); };
+    x.reLoad = [this] { navigator_->reLoad(); };
+    x.allSize = [this] { return tagOf(form4_->check2).toInt(); };
+    x.loadPicture = [this](const QString& name, qint64 total) { pictureView_->load(name, total); };
+    x.clearPicture = [this] { pictureView_->clear(); };
+    x.pictureLoaded = [this] { return pictureView_->pictureLoaded(); };
+    x.noPictureMove = [this] { pictureView_->noPictureMove(); };
+    x.allSS = [this](bool mode) { questions_->allSS(mode); };
     form1_->onResized = [this] { layout_->run(); };
+    wireShutdown();
 }
 
 App::~App() = default;
 
-QString App::caption()
-{
+QString App::caption() {
     return QStringLiteral("モフちゃんの画像ビューアー　　Version. %1. %2")
         .arg(MOFU_VERSION_MAJOR)
         .arg(MOFU_VERSION_MINOR, 2, 10, QLatin1Char('0'));
 }
 
-ProgramWindows App::windows()
-{
+ProgramWindows App::windows() {
     return {form1_.get(), form2_.get(), form3_.get(), form4_.get()};
 }
 
-void App::fail(int n, int errorNumber, std::optional<int> questionCode)
-{
+void App::fail(int n, int errorNumber, std::optional<int> questionCode) {
     unexpectedError(services_, windows(), n, errorNumber, questionCode);
 }
 
-void App::endSession()
-{
-    form1_->closeQuietly();
-    form2_->close();
-    form3_->close();
-    form4_->close();
-    QApplication::quit();
+void App::endSession() {
+    // The session is going away: no question, nothing saved, and no modal box may hold the end.
+    endProgram();
+    services_.process->exit(0);
 }
 
-void App::start()
-{
-    MainState& s = form1_->state();
-    MainControls& c = form1_->controls();
-    form1_->setWindowTitle(caption());
-    s.loadDone = false;
-
-    c.picture8->setPicture(checkerTile());
-    form1_->resize(7668 / 15, 5616 / 15);
-    s.viewW = c.picture5->width();
-    s.viewH = c.picture5->height();
-    paintTiles(c.picture5, c.picture8->picture());
-
-    s.loadDone = true;
+void App::start() {
+    formLoad();
     form1_->show();
     layout_->run();
 }

@@ -17,6 +17,15 @@ class Form2;
 class Form3;
 class Form4;
 class MainLayout;
+struct LiveSettings;
+class Navigator;
+class PictureView;
+class Questions;
+class MascotReactions;
+class Jumps;
+class SizeDisplay;
+class SpeechView;
+struct MainContext;
 
 class App : public QObject {
     Q_OBJECT
@@ -44,7 +53,34 @@ public:
     // The text of the main window's caption.
     static QString caption();
 
+    MainContext& context() { return *context_; }
+    SpeechView& speech() { return *speech_; }
+    Navigator& navigator() { return *navigator_; }
+    PictureView& pictureView() { return *pictureView_; }
+    Questions& questions() { return *questions_; }
+
+    // The exit question, from the exit button or a close request of the user.
+    void askExit();
+    // Closes the four windows in order and ends the program; nothing is saved here.
+    void endProgram();
+
+    // The settings as the window holds them now, for the exit's save.
+    LiveSettings liveSettings() const;
+
+    // The settings file's path.
+    QString iniPath() const { return appFolder_ + QStringLiteral("Mofu.ini"); }
+
 private:
+    // Start-up steps, in the order the program runs them.
+    void formLoad();
+    void welcomeFirstRun();
+    void loadAndApplySettings();
+    void openCommandLine();
+    void greet();
+    // The exit question answered "はい": the settings are saved and the program ends.
+    void confirmExit();
+    void wireShutdown();
+
     Services services_;
     QString appFolder_;
     QString commandLine_;
@@ -52,6 +88,14 @@ private:
     std::unique_ptr<Form2> form2_;
     std::unique_ptr<Form3> form3_;
     std::unique_ptr<Form4> form4_;
+    std::unique_ptr<MainContext> context_;
+    std::unique_ptr<SpeechView> speech_;
+    std::unique_ptr<Navigator> navigator_;
+    std::unique_ptr<SizeDisplay> sizeDisplay_;
+    std::unique_ptr<PictureView> pictureView_;
+    std::unique_ptr<Questions> questions_;
+    std::unique_ptr<MascotReactions> reactions_;
+    std::unique_ptr<Jumps> jumps_;
     std::unique_ptr<MainLayout> layout_;
 };
 

@@ -9,15 +9,13 @@
 namespace mofu {
 
 namespace {
-QString withSlash(QString path)
-{
+QString withSlash(QString path) {
     if (!path.endsWith('/')) path += '/';
     return path;
 }
 }  // namespace
 
-QString resolveAppFolder(const QString& executableFolder)
-{
+QString resolveAppFolder(const QString& executableFolder) {
     const QString exe = QDir(executableFolder).absolutePath();
     if (::access(QFile::encodeName(exe).constData(), W_OK) == 0) return withSlash(exe);
     const QString config =

@@ -7,8 +7,7 @@
 
 namespace mofu {
 
-CommandLineTarget parseCommandLine(const QString& commandLine, const QString& workingFolder)
-{
+CommandLineTarget parseCommandLine(const QString& commandLine, const QString& workingFolder) {
     QString text = commandLine;
     if (text.endsWith('"')) text.chop(1);
     if (text.startsWith('"')) text.remove(0, 1);

@@ -8,9 +8,9 @@ namespace mofu {
 struct CommandLineTarget {
     enum Kind { None, Folder, File, Invalid };
     Kind kind = None;
-    QString folder;  // absolute, ending in "/" (Folder and File)
+    QString folder;    // absolute, ending in "/" (Folder and File)
     QString fileName;  // the file's real name (File)
-    QString spoken;  // the path as it is spoken (Folder: without the trailing "/")
+    QString spoken;    // the path as it is spoken (Folder: without the trailing "/")
 };
 
 // Removes a trailing then a leading double quote and a trailing "/", makes a relative path

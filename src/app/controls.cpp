@@ -7,24 +7,25 @@
 
 namespace mofu {
 
-QString tagOf(const QObject* control) { return control->property("tag").toString(); }
+QString tagOf(const QObject* control) {
+    return control->property("tag").toString();
+}
 
-void setTag(QObject* control, const QString& tag) { control->setProperty("tag", tag); }
+void setTag(QObject* control, const QString& tag) {
+    control->setProperty("tag", tag);
+}
 
-QString arrayName(const QString& name, int index)
-{
+QString arrayName(const QString& name, int index) {
     return QStringLiteral("%1(%2)").arg(name).arg(index);
 }
 
 // ---- PictureBox --------------------------------------------------------------------------
 
-PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
-{
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::growCanvas(const QSize& size)
-{
+void PictureBox::growCanvas(const QSize& size) {
     if (canvas_.width() >= size.width() && canvas_.height() >= size.height()) return;
     QImage grown(size.expandedTo(canvas_.size()), QImage::Format_RGB32);
     grown.fill(background_);
@@ -35,41 +36,44 @@ void PictureBox::growCanvas(const QSize& size)
     canvas_ = grown;
 }
 
-void PictureBox::setPicture(const QImage& picture)
-{
+void PictureBox::setPicture(const QImage& picture) {
     picture_ = picture;
-    if (autoSize_) resize(picture.size());
-    canvas_ = QImage(size().expandedTo(picture.size()).expandedTo(QSize(1, 1)),
-                     QImage::Format_RGB32);
-    canvas_.fill(background_);
-    if (!picture.isNull()) {
-        QPainter p(&canvas_);
-        p.drawImage(0, 0, picture);
+    const QSize target = autoSize_ ? picture.size() : size();
+    if (!picture.isNull() && picture.width() >= target.width() &&
+        picture.height() >= target.height()) {
+        // The canvas shares the picture's pixels: a large photograph is held once.
+        canvas_ = picture;
+    } else {
+        canvas_ =
+            QImage(target.expandedTo(picture.size()).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        canvas_.fill(background_);
+        if (!picture.isNull()) {
+            QPainter p(&canvas_);
+            p.drawImage(0, 0, picture);
+        }
     }
+    if (autoSize_) resize(picture.size());
     update();
 }
 
-void PictureBox::clearPicture()
-{
+void PictureBox::clearPicture() {
     picture_ = QImage();
-    if (!canvas_.isNull()) canvas_.fill(background_);
+    canvas_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    canvas_.fill(background_);
     update();
 }
 
-void PictureBox::setBackground(const QColor& color)
-{
+void PictureBox::setBackground(const QColor& color) {
     background_ = color;
     update();
 }
 
-void PictureBox::setBorder(bool on)
-{
+void PictureBox::setBorder(bool on) {
     border_ = on;
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent* event)
-{
+void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
     p.fillRect(r, background_);
@@ -80,36 +84,40 @@ void PictureBox::paintEvent(QPaintEvent* event)
     }
 }
 
-void PictureBox::resizeEvent(QResizeEvent* event)
-{
+void PictureBox::resizeEvent(QResizeEvent* event) {
     growCanvas(event->size());
     QWidget::resizeEvent(event);
 }
 
-void PictureBox::mousePressEvent(QMouseEvent* event) { emit mousePressed(event); }
-void PictureBox::mouseReleaseEvent(QMouseEvent* event) { emit mouseReleased(event); }
-void PictureBox::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event); }
-void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) { emit doubleClicked(event); }
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(event);
+}
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    emit mouseReleased(event);
+}
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    emit mouseMoved(event);
+}
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    emit doubleClicked(event);
+}
 
 // ---- ImageBox ----------------------------------------------------------------------------
 
 ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
 
-void ImageBox::setPicture(const QImage& picture)
-{
+void ImageBox::setPicture(const QImage& picture) {
     picture_ = picture;
     scaled_ = QImage();
     update();
 }
 
-void ImageBox::setBorder(bool on)
-{
+void ImageBox::setBorder(bool on) {
     border_ = on;
     update();
 }
 
-void ImageBox::paintEvent(QPaintEvent*)
-{
+void ImageBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect inner = border_ ? rect().adjusted(1, 1, -1, -1) : rect();
     if (!picture_.isNull() && !inner.isEmpty()) {
@@ -129,41 +137,37 @@ void ImageBox::paintEvent(QPaintEvent*)
     }
 }
 
-void ImageBox::mousePressEvent(QMouseEvent* event) { emit mousePressed(event); }
+void ImageBox::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(event);
+}
 
 // ---- Shape -------------------------------------------------------------------------------
 
-Shape::Shape(QWidget* parent) : QWidget(parent)
-{
+Shape::Shape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Shape::setBorderColor(const QColor& color)
-{
+void Shape::setBorderColor(const QColor& color) {
     border_ = color;
     update();
 }
 
-void Shape::setFillColor(const QColor& color)
-{
+void Shape::setFillColor(const QColor& color) {
     fill_ = color;
     update();
 }
 
-void Shape::setRounded(bool on)
-{
+void Shape::setRounded(bool on) {
     rounded_ = on;
     update();
 }
 
-void Shape::setBorderWidth(int width)
-{
+void Shape::setBorderWidth(int width) {
     borderWidth_ = width;
     update();
 }
 
-void Shape::paintEvent(QPaintEvent*)
-{
+void Shape::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, rounded_);
     const qreal half = borderWidth_ / 2.0;
@@ -178,29 +182,34 @@ void Shape::paintEvent(QPaintEvent*)
 
 // ---- ClickLabel --------------------------------------------------------------------------
 
-ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) { setMouseTracking(true); }
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
+    setMouseTracking(true);
+}
 
-void ClickLabel::setText(const QString& text)
-{
+void ClickLabel::setText(const QString& text) {
     if (text == QLabel::text()) return;
     QLabel::setText(text);
     emit textChanged(text);
 }
 
-void ClickLabel::mousePressEvent(QMouseEvent* event) { emit mousePressed(event); }
-void ClickLabel::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event); }
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) { emit doubleClicked(event); }
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(event);
+}
+void ClickLabel::mouseMoveEvent(QMouseEvent* event) {
+    emit mouseMoved(event);
+}
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    emit doubleClicked(event);
+}
 
 // ---- PicButton ---------------------------------------------------------------------------
 
-PicButton::PicButton(QWidget* parent) : QToolButton(parent)
-{
+PicButton::PicButton(QWidget* parent) : QToolButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
-void PicButton::mousePressEvent(QMouseEvent* event)
-{
+void PicButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         emit rightPressed();
         return;

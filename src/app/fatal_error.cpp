@@ -7,8 +7,7 @@
 
 namespace mofu {
 
-FatalBox fatalBox(int n, int errorNumber, std::optional<int> questionCode)
-{
+FatalBox fatalBox(int n, int errorNumber, std::optional<int> questionCode) {
     const bool oldBox = n == FatalSizeLabel || n == FatalLayout || n == FatalReLoad;
     const bool pixloTitle = n == FatalLayout || n == FatalReLoad;
     QString number = QString::number(n) + " - ";
@@ -26,8 +25,7 @@ FatalBox fatalBox(int n, int errorNumber, std::optional<int> questionCode)
 }
 
 void unexpectedError(const Services& services, const ProgramWindows& windows, int n,
-                     int errorNumber, std::optional<int> questionCode)
-{
+                     int errorNumber, std::optional<int> questionCode) {
     const FatalBox box = fatalBox(n, errorNumber, questionCode);
     services.dialogs->messageBox(windows[0], box.title, box.text, MsgIcon::Warning, MsgButtons::Ok);
     if (n != FatalLayout) {

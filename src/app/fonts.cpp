@@ -4,13 +4,12 @@
 
 namespace mofu {
 
-QFont uiFont(qreal pointSize, bool bold)
-{
+QFont uiFont(qreal pointSize, bool bold) {
     static const QString family = [] {
         const QString name = QStringLiteral("ＭＳ Ｐゴシック");
-        QFont::insertSubstitutions(name, {QStringLiteral("IPAPGothic"),
-                                          QStringLiteral("Noto Sans CJK JP"),
-                                          QStringLiteral("VL PGothic")});
+        QFont::insertSubstitutions(
+            name, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                   QStringLiteral("VL PGothic")});
         return name;
     }();
     QFont font(family);

@@ -18,15 +18,13 @@ namespace mofu {
 namespace {
 
 template <typename T>
-T* named(T* widget, const QString& name)
-{
+T* named(T* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
 
 PicButton* toolButton(QWidget* parent, const QString& name, const char* icon,
-                      const QString& toolTip)
-{
+                      const QString& toolTip) {
     auto* b = named(new PicButton(parent), name);
     b->setIcon(QIcon(QStringLiteral(":/assets/%1.png").arg(QLatin1String(icon))));
     b->setToolTip(toolTip);
@@ -34,15 +32,13 @@ PicButton* toolButton(QWidget* parent, const QString& name, const char* icon,
     return b;
 }
 
-ClickLabel* label(QWidget* parent, const QString& name, const QString& text = QString())
-{
+ClickLabel* label(QWidget* parent, const QString& name, const QString& text = QString()) {
     auto* l = named(new ClickLabel(parent), name);
     l->setText(text);
     return l;
 }
 
-ClickLabel* boxLabel(QWidget* parent, const QString& name, const QString& text)
-{
+ClickLabel* boxLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* l = label(parent, name, text);
     l->setAlignment(Qt::AlignCenter);
     l->setFrameShape(QFrame::Box);
@@ -51,8 +47,7 @@ ClickLabel* boxLabel(QWidget* parent, const QString& name, const QString& text)
     return l;
 }
 
-ImageBox* storedImage(QWidget* parent, const QString& name, const char* asset)
-{
+ImageBox* storedImage(QWidget* parent, const QString& name, const char* asset) {
     auto* box = named(new ImageBox(parent), name);
     box->setPicture(QImage(QStringLiteral(":/assets/%1.png").arg(QLatin1String(asset))));
     box->hide();
@@ -61,8 +56,7 @@ ImageBox* storedImage(QWidget* parent, const QString& name, const char* asset)
 
 }  // namespace
 
-Form1::Form1(Volumes* volumes, QWidget* parent) : QWidget(parent)
-{
+Form1::Form1(Volumes* volumes, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.png")));
     setFont(uiFont());
@@ -73,8 +67,7 @@ Form1::Form1(Volumes* volumes, QWidget* parent) : QWidget(parent)
 
 Form1::~Form1() = default;
 
-void Form1::createControls(Volumes* volumes)
-{
+void Form1::createControls(Volumes* volumes) {
     // Toolbar. The pictures show what each button does; the tool tips name it.
     c_.command4 = toolButton(this, "Command4", "btn_move", "ファイルの移動");
     c_.command3 = toolButton(this, "Command3", "btn_copy", "ファイルのコピー");
@@ -216,7 +209,8 @@ void Form1::createControls(Volumes* volumes)
     c_.label10->setAlignment(Qt::AlignCenter);
     c_.label10->hide();
     const char* monsters[] = {"monster_0", "monster_1", "monster_2", "monster_taken"};
-    for (int j = 0; j < 4; ++j) c_.image10[j] = storedImage(this, arrayName("Image10", j), monsters[j]);
+    for (int j = 0; j < 4; ++j)
+        c_.image10[j] = storedImage(this, arrayName("Image10", j), monsters[j]);
     for (int j = 0; j < 3; ++j) {
         c_.image9[j] = named(new ImageBox(this), arrayName("Image9", j));
         c_.image9[j]->setPicture(c_.image10[j]->picture());
@@ -236,8 +230,7 @@ void Form1::createControls(Volumes* volumes)
     c_.timer3->setInterval(500);
 }
 
-void Form1::createMenus()
-{
+void Form1::createMenus() {
     c_.mMofu = named(new QMenu("モフの設定。", this), "M_Mofu");
     c_.mSpeed = named(c_.mMofu->addMenu("喋るスピード"), "M_Speed");
     const QStringList speeds{"とっても速い", "速い", "普通", "遅い", "とっても遅い"};
@@ -262,14 +255,12 @@ void Form1::createMenus()
     c_.m2Idou = named(c_.dragAndDrop->addAction("ファイルを移動する"), "M2_Idou");
 }
 
-void Form1::closeQuietly()
-{
+void Form1::closeQuietly() {
     closingQuietly_ = true;
     close();
 }
 
-void Form1::closeEvent(QCloseEvent* event)
-{
+void Form1::closeEvent(QCloseEvent* event) {
     if (closingQuietly_ || !onCloseRequest || onCloseRequest(event->spontaneous())) {
         event->accept();
         return;
@@ -277,14 +268,12 @@ void Form1::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-void Form1::resizeEvent(QResizeEvent* event)
-{
+void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (onResized) onResized();
 }
 
-void Form1::changeEvent(QEvent* event)
-{
+void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && onResized) onResized();
 }

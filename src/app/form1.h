@@ -28,18 +28,18 @@ class Volumes;
 // Every control of the main window, by its name.
 struct MainControls {
     // toolbar
-    PicButton* command2 = nullptr;   // picture to clipboard
-    PicButton* command3 = nullptr;   // copy selected
-    PicButton* command4 = nullptr;   // move selected
-    PicButton* command5 = nullptr;   // game
-    PicButton* command6 = nullptr;   // delete
-    PicButton* command7 = nullptr;   // convert to BMP
-    PicButton* command9 = nullptr;   // rename
-    PicButton* command10 = nullptr;  // exit
-    PicButton* command11 = nullptr;  // clipboard picture to file
-    PicButton* command12 = nullptr;  // wallpaper, tiled
-    PicButton* command13 = nullptr;  // wallpaper, centred
-    PicButton* command15 = nullptr;  // path to clipboard
+    PicButton* command2 = nullptr;          // picture to clipboard
+    PicButton* command3 = nullptr;          // copy selected
+    PicButton* command4 = nullptr;          // move selected
+    PicButton* command5 = nullptr;          // game
+    PicButton* command6 = nullptr;          // delete
+    PicButton* command7 = nullptr;          // convert to BMP
+    PicButton* command9 = nullptr;          // rename
+    PicButton* command10 = nullptr;         // exit
+    PicButton* command11 = nullptr;         // clipboard picture to file
+    PicButton* command12 = nullptr;         // wallpaper, tiled
+    PicButton* command13 = nullptr;         // wallpaper, centred
+    PicButton* command15 = nullptr;         // path to clipboard
     std::array<PicButton*, 3> command24{};  // launchers
     PicButton* command25 = nullptr;         // settings
     ImageBox* image4 = nullptr;             // hidden spot under the game button
@@ -52,11 +52,11 @@ struct MainControls {
     PicButton* command17 = nullptr;  // select none
     PicButton* command18 = nullptr;  // invert
     Shape* shape5 = nullptr;
-    ClickLabel* label11 = nullptr;                // selection count
-    std::array<PicButton*, 3> command19{};        // jump
-    std::array<PicButton*, 3> command20{};        // set jump path
-    PicButton* command1 = nullptr;                // go to the typed path
-    QLineEdit* text1 = nullptr;                   // path box
+    ClickLabel* label11 = nullptr;          // selection count
+    std::array<PicButton*, 3> command19{};  // jump
+    std::array<PicButton*, 3> command20{};  // set jump path
+    PicButton* command1 = nullptr;          // go to the typed path
+    QLineEdit* text1 = nullptr;             // path box
 
     // viewport
     PictureBox* picture5 = nullptr;  // viewport with its tiled background
@@ -64,11 +64,11 @@ struct MainControls {
     ClickLabel* label7 = nullptr;    // file name, inside the viewport
 
     // speech
-    Shape* shape1 = nullptr;        // balloon frame
-    PictureBox* picture2 = nullptr;  // the mascot's face
-    ClickLabel* label1 = nullptr;    // balloon text
+    Shape* shape1 = nullptr;              // balloon frame
+    PictureBox* picture2 = nullptr;       // the mascot's face
+    ClickLabel* label1 = nullptr;         // balloon text
     std::array<ClickLabel*, 2> label2{};  // answers "はい", "いいえ"
-    PictureBox* picture3 = nullptr;  // hidden: the sprite sheet
+    PictureBox* picture3 = nullptr;       // hidden: the sprite sheet
 
     // inspector
     ImageBox* image1 = nullptr;      // overview
@@ -92,9 +92,9 @@ struct MainControls {
     PictureBox* picture10 = nullptr;  // another girl
 
     // game
-    PicButton* command21 = nullptr;  // END
-    ClickLabel* label9 = nullptr;    // stamina
-    ClickLabel* label10 = nullptr;   // time left
+    PicButton* command21 = nullptr;      // END
+    ClickLabel* label9 = nullptr;        // stamina
+    ClickLabel* label10 = nullptr;       // time left
     std::array<ImageBox*, 3> image9{};   // monsters' places
     std::array<ImageBox*, 4> image10{};  // stored monster pictures (hidden)
     std::array<ImageBox*, 5> image5{};   // sprites, inside the viewport

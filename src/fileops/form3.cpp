@@ -12,8 +12,7 @@ namespace mofu {
 
 Form3::Form3(Volumes* volumes, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint)
-{
+                          Qt::WindowTitleHint) {
     setObjectName("Form3");
     setFont(uiFont());
     setFixedSize(345, 192);

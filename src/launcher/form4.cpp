@@ -14,8 +14,7 @@ namespace mofu {
 namespace {
 
 template <typename T>
-T* named(T* widget, const QString& name)
-{
+T* named(T* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
@@ -24,8 +23,7 @@ T* named(T* widget, const QString& name)
 
 Form4::Form4(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint)
-{
+                          Qt::WindowTitleHint) {
     setObjectName("Form4");
     setWindowTitle("設定");
     setFont(uiFont());
@@ -71,7 +69,7 @@ Form4::Form4(QWidget* parent)
         {"メタファイル", 160, 95, 141, 41, {10, 11}},
         {"その他", 10, 140, 81, 41, {12}},
     };
-    const char* captions[] = {"*.GIF", "*.XBM", "*.JPG", "*.JPE",  "*.JPEG", "*.JFIF", "*.BMP",
+    const char* captions[] = {"*.GIF", "*.XBM", "*.JPG", "*.JPE", "*.JPEG", "*.JFIF", "*.BMP",
                               "*.RLE", "*.ICO", "*.CUR", "*.WMF", "*.EMF",  "*.XIF"};
     for (int f = 0; f < 6; ++f) {
         const FrameRow& row = frameRows[f];
@@ -79,7 +77,8 @@ Form4::Form4(QWidget* parent)
         frames[f]->setGeometry(row.x, row.y, row.w, row.h);
         int x = 8;
         for (int index : row.boxes) {
-            check1[index] = named(new QCheckBox(captions[index], frames[f]), arrayName("Check1", index));
+            check1[index] =
+                named(new QCheckBox(captions[index], frames[f]), arrayName("Check1", index));
             check1[index]->setGeometry(x, 18, 66, 19);
             x += 70;
         }

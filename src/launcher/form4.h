@@ -21,7 +21,7 @@ public:
 
     QTabWidget* ssTab1 = nullptr;
     // tab 0: launchers
-    std::array<QLineEdit*, 3> text1{};     // application path (read-only)
+    std::array<QLineEdit*, 3> text1{};       // application path (read-only)
     std::array<QPushButton*, 3> command4{};  // browse
     std::array<ClickLabel*, 3> label2{};
     std::array<QLineEdit*, 3> text2{};  // command line
@@ -33,8 +33,8 @@ public:
     // tab 2: others
     QCheckBox* check2 = nullptr;  // size summing
     ClickLabel* label3 = nullptr;
-    QLineEdit* text3 = nullptr;   // slide interval
-    QCheckBox* check3 = nullptr;  // never visible
+    QLineEdit* text3 = nullptr;       // slide interval
+    QCheckBox* check3 = nullptr;      // never visible
     QPushButton* command1 = nullptr;  // OK
     QPushButton* command2 = nullptr;  // Cancel
 };

@@ -90,18 +90,16 @@ public:
         if (isSelected(row) == on) return false;
         selected_[size_t(row)] = on ? 1 : 0;
         selectedCount_ += on ? 1 : -1;
-        const QModelIndex i = index(row);
-        emit dataChanged(i, i, {SelectedRole});
         return true;
     }
 
     // Selects exactly the rows from..to (inclusive, either order), or adds them when
-    // `keepOthers`; true when anything changed.
-    bool selectRange(int from, int to, bool keepOthers) {
+    // `keepOthers`; true when anything changed, with the changed rows within lo..hi.
+    bool selectRange(int from, int to, bool keepOthers, int& lo, int& hi) {
         if (from > to) std::swap(from, to);
         bool changed = false;
-        int lo = count();
-        int hi = -1;
+        lo = count();
+        hi = -1;
         auto set = [&](int row, char value) {
             if (selected_[size_t(row)] == value) return;
             selected_[size_t(row)] = value;
@@ -116,7 +114,6 @@ public:
         }
         for (int row = from; row <= to; ++row)
             set(row, 1);
-        if (changed) emit dataChanged(index(lo), index(hi), {SelectedRole});
         return changed;
     }
 
@@ -198,6 +195,7 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListMode
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -268,7 +266,7 @@ QStringList FileList::selectedEntries() const {
 
 void FileList::setSelected(int index, bool selected) {
     if (index < 0 || index >= count()) return;
-    model_->setSelected(index, selected);
+    setRowSelected(index, selected);
     moveFocusTo(index);
     anchor_ = index;
     emit clickNotification();
@@ -302,15 +300,35 @@ void FileList::moveFocusTo(int row) {
     }
     const QModelIndex index = model_->index(row);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    scrollTo(index);
+    if (isVisible()) scrollTo(index);
 }
 
 void FileList::selectOnly(int row) {
-    if (model_->selectRange(row, row, false)) changed_ = true;
+    selectRange(row, row, false);
 }
 
 void FileList::selectRange(int from, int to, bool keepOthers) {
-    if (model_->selectRange(from, to, keepOthers)) changed_ = true;
+    int lo = 0;
+    int hi = 0;
+    if (!model_->selectRange(from, to, keepOthers, lo, hi)) return;
+    changed_ = true;
+    repaintRows(lo, hi);
+}
+
+void FileList::setRowSelected(int row, bool selected) {
+    if (!model_->setSelected(row, selected)) return;
+    changed_ = true;
+    repaintRows(row, row);
+}
+
+void FileList::repaintRows(int lo, int hi) {
+    // Repainted directly: a model change signal would make the view lay out every entry again
+    // on the next focus move, which turns a walk over a long list quadratic.
+    if (!isVisible()) return;
+    if (lo == hi)
+        viewport()->update(visualRect(model_->index(lo)));
+    else
+        viewport()->update();
 }
 
 int FileList::pageRows() const {
@@ -344,7 +362,7 @@ void FileList::mousePressEvent(QMouseEvent* event) {
         selectRange(anchor_ >= 0 && anchor_ < count() ? anchor_ : row, row,
                     mods & Qt::ControlModifier);
     } else if (mods & Qt::ControlModifier) {
-        if (model_->setSelected(row, !model_->isSelected(row))) changed_ = true;
+        setRowSelected(row, !model_->isSelected(row));
         anchor_ = row;
     } else {
         selectOnly(row);
@@ -428,7 +446,7 @@ void FileList::keyPressEvent(QKeyEvent* event) {
         if (shift) {
             selectRange(anchor_ >= 0 && anchor_ < n ? anchor_ : row, row, ctrl);
         } else if (ctrl) {
-            if (model_->setSelected(row, !model_->isSelected(row))) changed_ = true;
+            setRowSelected(row, !model_->isSelected(row));
             anchor_ = row;
         } else {
             selectOnly(row);

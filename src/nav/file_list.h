@@ -93,6 +93,8 @@ private:
     void moveFocusTo(int row);
     void selectOnly(int row);
     void selectRange(int from, int to, bool keepOthers);
+    void setRowSelected(int row, bool selected);
+    void repaintRows(int lo, int hi);
     int pageRows() const;
     int searchFrom(int start, const QString& prefix) const;
 

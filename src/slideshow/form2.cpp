@@ -10,8 +10,7 @@
 namespace mofu {
 
 Form2::Form2(QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
-{
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     setObjectName("Form2");
     setAutoFillBackground(true);
     QPalette p = palette();

@@ -17,11 +17,11 @@ class Form2 : public QWidget {
 public:
     explicit Form2(QWidget* parent = nullptr);
 
-    ImageBox* image1 = nullptr;     // the picture, stretched to its own size
-    ClickLabel* label1 = nullptr;   // "please wait" note while a picture is fitted
-    ClickLabel* label2 = nullptr;   // caption
-    ClickLabel* label3 = nullptr;   // caption again, in white, 1 px offset
-    QTimer* timer1 = nullptr;       // slide timer
+    ImageBox* image1 = nullptr;    // the picture, stretched to its own size
+    ClickLabel* label1 = nullptr;  // "please wait" note while a picture is fitted
+    ClickLabel* label2 = nullptr;  // caption
+    ClickLabel* label3 = nullptr;  // caption again, in white, 1 px offset
+    QTimer* timer1 = nullptr;      // slide timer
     QMenu* mSu = nullptr;
     QAction* mReturn = nullptr;
     QAction* mAuto = nullptr;

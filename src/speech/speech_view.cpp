@@ -11,8 +11,7 @@
 namespace mofu {
 
 SpeechView::SpeechView(MainControls& controls, const Services& services, QObject* parent)
-    : QObject(parent), c_(controls), services_(services), pauseTimer_(new QTimer(this))
-{
+    : QObject(parent), c_(controls), services_(services), pauseTimer_(new QTimer(this)) {
     sheet_ = c_.picture3->picture().convertToFormat(QImage::Format_RGB32);
     pauseTimer_->setSingleShot(true);
     connect(pauseTimer_, &QTimer::timeout, this, &SpeechView::typingTick);
@@ -22,8 +21,7 @@ SpeechView::SpeechView(MainControls& controls, const Services& services, QObject
         connect(c_.m1Speed[i], &QAction::triggered, this, [this, i] { speedClicked(i); });
 }
 
-void SpeechView::showSheet()
-{
+void SpeechView::showSheet() {
     QImage& face = c_.picture2->canvas();
     if (face.size() != QSize(64, 64)) face = QImage(64, 64, QImage::Format_RGB32);
     face.fill(Qt::black);
@@ -33,15 +31,13 @@ void SpeechView::showSheet()
     c_.picture2->update();
 }
 
-void SpeechView::startS(const QString& kotoba)
-{
+void SpeechView::startS(const QString& kotoba) {
     engine_.startS(kotoba);
     c_.label1->setText(engine_.caption());
     c_.timer1->start();
 }
 
-void SpeechView::typingTick()
-{
+void SpeechView::typingTick() {
     if (!engine_.typing()) {
         c_.timer1->stop();
         return;
@@ -49,14 +45,12 @@ void SpeechView::typingTick()
     apply(engine_.typingTick(services_.clock->monotonicMs()));
 }
 
-void SpeechView::blinkTick()
-{
+void SpeechView::blinkTick() {
     apply(engine_.blinkTick(services_.random->next()));
     emit blinkTicked();
 }
 
-void SpeechView::apply(const TickResult& result)
-{
+void SpeechView::apply(const TickResult& result) {
     if (!result.draws.isEmpty()) {
         QImage& face = c_.picture2->canvas();
         QPainter p(&face);
@@ -74,21 +68,19 @@ void SpeechView::apply(const TickResult& result)
     if (result.stopped) c_.timer1->stop();
 }
 
-int SpeechView::speed() const
-{
+int SpeechView::speed() const {
     for (int i = 1; i <= 5; ++i)
         if (c_.m1Speed[i]->isChecked()) return i;
     return 0;
 }
 
-void SpeechView::setSpeed(int speed)
-{
-    for (int i = 1; i <= 5; ++i) c_.m1Speed[i]->setChecked(i == speed);
+void SpeechView::setSpeed(int speed) {
+    for (int i = 1; i <= 5; ++i)
+        c_.m1Speed[i]->setChecked(i == speed);
     c_.timer1->setInterval(typingInterval(speed));
 }
 
-void SpeechView::speedClicked(int index)
-{
+void SpeechView::speedClicked(int index) {
     // Remember the old speed from the ticks before this click changed them.
     int old = 0;
     for (int i = 1; i <= 5; ++i) {

@@ -13,15 +13,22 @@ namespace mofu {
 
 namespace {
 
-constexpr LayoutValue n(int v) { return {LayoutValue::Plain, v}; }
-constexpr LayoutValue w(int v) { return {LayoutValue::FromW, v}; }
-constexpr LayoutValue h(int v) { return {LayoutValue::FromH, v}; }
-constexpr LayoutValue unset() { return {}; }
+constexpr LayoutValue n(int v) {
+    return {LayoutValue::Plain, v};
+}
+constexpr LayoutValue w(int v) {
+    return {LayoutValue::FromW, v};
+}
+constexpr LayoutValue h(int v) {
+    return {LayoutValue::FromH, v};
+}
+constexpr LayoutValue unset() {
+    return {};
+}
 
 }  // namespace
 
-std::vector<LayoutRow> layoutTable(const MainControls& c)
-{
+std::vector<LayoutRow> layoutTable(const MainControls& c) {
     std::vector<LayoutRow> rows = {
         {c.command4, n(170), n(5), n(21), n(21)},
         {c.command3, n(191), n(5), n(21), n(21)},
@@ -79,8 +86,7 @@ std::vector<LayoutRow> layoutTable(const MainControls& c)
     return rows;
 }
 
-void applyLayoutTable(const std::vector<LayoutRow>& rows, int w, int h, bool first)
-{
+void applyLayoutTable(const std::vector<LayoutRow>& rows, int w, int h, bool first) {
     for (const LayoutRow& row : rows) {
         QRect g = row.control->geometry();
         auto pick = [&](const LayoutValue& v, int current) {
@@ -94,8 +100,7 @@ void applyLayoutTable(const std::vector<LayoutRow>& rows, int w, int h, bool fir
     }
 }
 
-void placeFirstLayout(const MainControls& c)
-{
+void placeFirstLayout(const MainControls& c) {
     applyLayoutTable(layoutTable(c), MinOuterWidth, MinOuterHeight, true);
 }
 

@@ -14,8 +14,7 @@ constexpr int GameOuterWidth = 700;
 constexpr int GameOuterHeight = 500;
 }  // namespace
 
-QImage checkerTile()
-{
+QImage checkerTile() {
     QImage tile(84, 84, QImage::Format_RGB32);
     for (int y = 0; y < 84; ++y)
         for (int x = 0; x < 84; ++x)
@@ -23,24 +22,21 @@ QImage checkerTile()
     return tile;
 }
 
-void paintTiles(PictureBox* viewport, const QImage& tile)
-{
+void paintTiles(PictureBox* viewport, const QImage& tile) {
     if (tile.isNull()) return;
     QImage& canvas = viewport->canvas();
     QPainter p(&canvas);
     for (int i = 0; i < TileCount; ++i)
-        for (int k = 0; k < TileCount; ++k) p.drawImage(tile.width() * i, tile.height() * k, tile);
+        for (int k = 0; k < TileCount; ++k)
+            p.drawImage(tile.width() * i, tile.height() * k, tile);
     p.end();
     viewport->update();
 }
 
 MainLayout::MainLayout(Form1& form, std::function<void(const QString&)> say)
-    : form_(form), say_(std::move(say))
-{
-}
+    : form_(form), say_(std::move(say)) {}
 
-void MainLayout::run()
-{
+void MainLayout::run() {
     MainState& s = form_.state();
     MainControls& c = form_.controls();
     if (!s.loadDone || running_) return;

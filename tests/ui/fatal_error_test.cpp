@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/fatal_error.h"
 #include "app/form1.h"
-#include "doubles.h"
+#include "app_fixture.h"
 
 using namespace mofu;
 
@@ -17,8 +17,7 @@ namespace {
 class CloseRecorder : public QObject {
 public:
     QStringList closed;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close) closed << watched->objectName();
         return false;
     }
@@ -30,8 +29,7 @@ class FatalErrorTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void boxText_data()
-    {
+    void boxText_data() {
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("error");
         QTest::addColumn<int>("code");  // -1: none
@@ -39,49 +37,53 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("separator");
         const QString crlf = "\r\n", cr = "\r";
-        QTest::newRow("start-up") << 1 << 10022 << -1 << "Mofu Err!" << "《　エラー番号 : 1 - 10022　》" << crlf;
-        QTest::newRow("dispatcher") << 2 << 61 << 6 << "Mofu Err!" << "《　エラー番号 : 2 - 6 - 61　》" << crlf;
-        QTest::newRow("loading") << 5 << 75 << -1 << "Mofu Err!" << "《　エラー番号 : 5 - 75　》" << crlf;
-        QTest::newRow("size label") << 15 << 68 << -1 << "Mofu Err!" << "《　エラー番号 : 15 - 68　》" << cr;
-        QTest::newRow("layout") << 24 << 5 << -1 << "Pixlo BMP Error!" << "《　エラー番号 : 24 - 5　》" << cr;
-        QTest::newRow("reload") << 25 << 68 << -1 << "Pixlo BMP Error!" << "《　エラー番号 : 25 - 68　》" << cr;
-        QTest::newRow("slide tick") << 28 << 7 << -1 << "Mofu Err!" << "《　エラー番号 : 28 - 7　》" << crlf;
+        QTest::newRow("start-up") << 1 << 10022 << -1 << "Mofu Err!"
+                                  << "《　エラー番号 : 1 - 10022　》" << crlf;
+        QTest::newRow("dispatcher") << 2 << 61 << 6 << "Mofu Err!"
+                                    << "《　エラー番号 : 2 - 6 - 61　》" << crlf;
+        QTest::newRow("loading") << 5 << 75 << -1 << "Mofu Err!"
+                                 << "《　エラー番号 : 5 - 75　》" << crlf;
+        QTest::newRow("size label") << 15 << 68 << -1 << "Mofu Err!"
+                                    << "《　エラー番号 : 15 - 68　》" << cr;
+        QTest::newRow("layout") << 24 << 5 << -1 << "Pixlo BMP Error!"
+                                << "《　エラー番号 : 24 - 5　》" << cr;
+        QTest::newRow("reload") << 25 << 68 << -1 << "Pixlo BMP Error!"
+                                << "《　エラー番号 : 25 - 68　》" << cr;
+        QTest::newRow("slide tick") << 28 << 7 << -1 << "Mofu Err!"
+                                    << "《　エラー番号 : 28 - 7　》" << crlf;
     }
 
-    void boxText()
-    {
+    void boxText() {
         QFETCH(int, n);
         QFETCH(int, error);
         QFETCH(int, code);
         QFETCH(QString, title);
         QFETCH(QString, last);
         QFETCH(QString, separator);
-        const FatalBox box =
-            fatalBox(n, error, code < 0 ? std::nullopt : std::optional<int>(code));
+        const FatalBox box = fatalBox(n, error, code < 0 ? std::nullopt : std::optional<int>(code));
         QCOMPARE(box.title, title);
         const QStringList lines{"《　予期せぬエラー！　》", "", "予期せぬエラーが発生しました。",
                                 "詳しくはヘルプを参照して下さい。", last};
         QCOMPARE(box.text, lines.join(separator));
     }
 
-    void closesWindowsInOrderAndEnds_data()
-    {
+    void closesWindowsInOrderAndEnds_data() {
         QTest::addColumn<int>("n");
         QTest::addColumn<QStringList>("closed");
         QTest::newRow("loading") << 5 << QStringList{"Form1", "Form2", "Form3", "Form4"};
         QTest::newRow("layout ends at once") << 24 << QStringList{};
     }
 
-    void closesWindowsInOrderAndEnds()
-    {
+    void closesWindowsInOrderAndEnds() {
         QFETCH(int, n);
         QFETCH(QStringList, closed);
-        QTemporaryDir folder;
-        TestServices services;
-        App app(services.services(), folder.path() + "/", QString());
-        app.start();
+        AppFixture fixture;
+        fixture.writeDefaultSettings();
+        App& app = fixture.start();
+        TestServices& services = fixture.services;
         CloseRecorder recorder;
-        for (QWidget* window : app.windows()) window->installEventFilter(&recorder);
+        for (QWidget* window : app.windows())
+            window->installEventFilter(&recorder);
 
         const FatalBox box = fatalBox(n, 68);
         services.dialogs->expectMessage(box.title, MsgResult::Ok);
@@ -91,7 +93,7 @@ private slots:
         QCOMPARE(services.dialogs->messages().first().text, box.text);
         QCOMPARE(services.dialogs->messages().first().icon, MsgIcon::Warning);
         QCOMPARE(recorder.closed, closed);
-        QCOMPARE(services.process->exits(), QList<int>{1});
+        QCOMPARE(services.process->statuses(), QList<int>{1});
     }
 };
 

@@ -395,6 +395,8 @@ void NavListsTest::largeFolderLists() {
     FileList list;
     list.setPattern("*.jpg");
     QVERIFY(list.setFolder(dir_).ok());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
     QCOMPARE(list.count(), n);
     QCOMPARE(list.entry(0), QString("pic00000.JPG"));
     QCOMPARE(list.entry(n - 1), QString("pic19999.JPG"));

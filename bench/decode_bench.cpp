@@ -1,0 +1,93 @@
+// Decoding a large photograph: our loader against a bare libturbojpeg decode of the same bytes
+// into a plain buffer, the least any JPEG viewer can do.
+
+#include <benchmark/benchmark.h>
+
+#include <turbojpeg.h>
+
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+#include "viewer/decoder.h"
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+// A 6000 × 4000 photograph-like JPEG (gradient plus noise, quality 90), made once.
+struct Photo {
+    QTemporaryDir dir;
+    QString path;
+    QByteArray bytes;
+
+    Photo() {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        QRandomGenerator noise(42);
+        for (int y = 0; y < kHeight; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < kWidth; ++x) {
+                const int n = int(noise.bounded(32)) - 16;
+                line[x] = qRgb(qBound(0, x * 255 / kWidth + n, 255),
+                               qBound(0, y * 255 / kHeight + n, 255),
+                               qBound(0, (x + y) * 255 / (kWidth + kHeight) - n, 255));
+            }
+        }
+        path = dir.filePath("photo.jpg");
+        if (!image.save(path, "jpeg", 90)) std::abort();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) std::abort();
+        bytes = file.readAll();
+    }
+};
+
+const Photo& photo() {
+    static const Photo instance;
+    return instance;
+}
+
+void BM_TurboJpegBaseline(benchmark::State& state) {
+    const QByteArray& jpeg = photo().bytes;
+    const auto* source = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    tjhandle handle = tjInitDecompress();
+    for (auto _ : state) {
+        int width = 0;
+        int height = 0;
+        int subsampling = 0;
+        int colorspace = 0;
+        tjDecompressHeader3(handle, source, jpeg.size(), &width, &height, &subsampling,
+                            &colorspace);
+        const std::unique_ptr<unsigned char, decltype(&std::free)> pixels(
+            static_cast<unsigned char*>(std::malloc(std::size_t(width) * height * 4)), &std::free);
+        if (tjDecompress2(handle, source, jpeg.size(), pixels.get(), width, 0, height, TJPF_BGRX,
+                          0) != 0) {
+            state.SkipWithError("tjDecompress2 failed");
+            break;
+        }
+        benchmark::DoNotOptimize(pixels.get());
+    }
+    tjDestroy(handle);
+}
+BENCHMARK(BM_TurboJpegBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodePicture(benchmark::State& state) {
+    const QString& path = photo().path;
+    for (auto _ : state) {
+        const mofu::DecodedPicture picture = mofu::decodePicture(path);
+        if (picture.error != 0 || picture.image.width() != kWidth) {
+            state.SkipWithError("decodePicture failed");
+            break;
+        }
+        benchmark::DoNotOptimize(picture.image.constBits());
+    }
+}
+BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,54 @@
+// The end of the program: the exit question, the save on "はい", and the closing of the windows.
+
+#include <QApplication>
+
+#include "app/app.h"
+#include "app/context.h"
+#include "app/controls.h"
+#include "app/form1.h"
+#include "app/settings.h"
+#include "fileops/form3.h"
+#include "launcher/form4.h"
+#include "slideshow/form2.h"
+#include "speech/questions.h"
+
+namespace mofu {
+
+void App::wireShutdown() {
+    connect(form1_->controls().command10, &QToolButton::clicked, this, &App::askExit);
+    form1_->onCloseRequest = [this](bool) {
+        askExit();
+        return false;  // the window stays until the question is answered "はい"
+    };
+    questions_->setYesAction(QuestionExit, [this] {
+        confirmExit();
+        return YesOutcome::Ended;
+    });
+}
+
+void App::askExit() {
+    questions_->ask(QuestionExit, QStringLiteral("*14…え～！！*Reもう終わっちゃうの！？"));
+}
+
+void App::confirmExit() {
+    const Status saved = saveSettingsFile(iniPath(), liveSettings());
+    if (saved.error == ErrPathFileAccess) {
+        services_.dialogs->messageBox(
+            form1_.get(), QStringLiteral("Mofu.iniの書き込みエラー"),
+            QStringLiteral("設定ファイル『 Mofu.ini 』が、\r\n"
+                           "読み取り専用ファイルになっていて、データを保存できません。\r\n"
+                           "読み取り専用のチェックを外して、次回から起動して下さい。"),
+            MsgIcon::Information, MsgButtons::Ok);
+    }
+    endProgram();
+}
+
+void App::endProgram() {
+    form1_->closeQuietly();
+    form2_->close();
+    form3_->close();
+    form4_->close();
+    QApplication::quit();
+}
+
+}  // namespace mofu

@@ -1,0 +1,141 @@
+// The start-up of the program: everything that runs before the main window is first shown.
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTimer>
+
+#include "app/app.h"
+#include "app/command_line.h"
+#include "app/context.h"
+#include "app/controls.h"
+#include "app/form1.h"
+#include "app/greeting.h"
+#include "nav/file_list.h"
+#include "nav/navigator.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "speech/speech_view.h"
+#include "viewer/main_layout.h"
+#include "viewer/size_display.h"
+
+namespace mofu {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+constexpr int HelpContext = 29;
+
+// The first line of the names file, read as UTF-8 or, failing that, as Shift-JIS.
+QString readNameLine(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray line = file.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);
+    const QString utf8 = QString::fromUtf8(line);
+    if (utf8.toUtf8() == line) return utf8;
+    return profile_detail::decodeCp932(line);
+}
+
+}  // namespace
+
+void App::formLoad() {
+    MainContext& x = *context_;
+    MainControls& c = x.c;
+    MainState& s = x.s;
+
+    form1_->setWindowTitle(caption());
+    s.loadDone = false;
+
+    if (!files::fileExists(iniPath())) welcomeFirstRun();
+    loadAndApplySettings();
+
+    speech_->showSheet();
+    c.timer2->start();
+    s.sayLoaded = true;
+    s.viewW = c.picture5->width();
+    s.viewH = c.picture5->height();
+    s.fileChosen = false;
+    s.firstLayout = true;
+
+    auto* help = new QShortcut(QKeySequence::HelpContents, form1_.get());
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { services_.help->open(HelpContext); });
+
+    sizeDisplay_->labelChanged();
+
+    c.picture8->setPicture(checkerTile());
+    paintTiles(c.picture5, c.picture8->picture());
+
+    openCommandLine();
+    s.loadDone = true;
+}
+
+void App::welcomeFirstRun() {
+    services_.sounds->play(QStringLiteral("service-login"));
+    services_.dialogs->messageBox(
+        form1_.get(), QStringLiteral("ようこそ"),
+        QStringLiteral("モフちゃんの画像ビューアーを") + CrLf +
+            QStringLiteral("ダウンロードして下さってありがとうございます。"),
+        MsgIcon::Information, MsgButtons::Ok);
+    services_.sounds->play(QStringLiteral("dialog-warning"));
+    services_.dialogs->messageBox(
+        form1_.get(), QStringLiteral("注意"),
+        QStringLiteral("必ず『注意事項.txt』を読んでから使用して下さい。") + CrLf +
+            QStringLiteral("わからない部分を右クリックする事によってモフが説明してくれます。") +
+            CrLf + QStringLiteral("読みやすいヘルプは『 f･1 』で…。"),
+        MsgIcon::Warning, MsgButtons::Ok);
+}
+
+void App::openCommandLine() {
+    MainContext& x = *context_;
+    const CommandLineTarget target = parseCommandLine(commandLine_, QDir::currentPath());
+    switch (target.kind) {
+        case CommandLineTarget::Folder:
+            if (navigator_->goTo(target.folder) == 0) {
+                speech_->startS(QStringLiteral("*10") + target.spoken +
+                                QStringLiteral("/*01…ってフォルダを読みこんだよ。"));
+                return;
+            }
+            break;
+        case CommandLineTarget::File:
+            if (navigator_->goTo(target.folder) == 0) {
+                FileList* list = x.c.file1;
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->entry(i) == target.fileName) list->setSelected(i, true);
+                speech_->startS(QStringLiteral("*01") + target.fileName +
+                                QStringLiteral("…ってファイルを読みこんだよ。"));
+                return;
+            }
+            break;
+        case CommandLineTarget::Invalid:
+            services_.dialogs->messageBox(form1_.get(), QStringLiteral("エラー"),
+                                          QStringLiteral("コマンドラインが不正です！"),
+                                          MsgIcon::Warning, MsgButtons::Ok);
+            break;
+        case CommandLineTarget::None:
+            break;
+    }
+    // No usable command line: the program's own folder and a greeting.
+    navigator_->goTo(appFolder_);
+    greet();
+}
+
+void App::greet() {
+    const QString namesPath = appFolder_ + QStringLiteral("Names.ini");
+    if (files::fileExists(namesPath)) {
+        const QString name = readNameLine(namesPath);
+        // An empty names file greets by the hour rather than by an empty name.
+        if (!name.isEmpty()) {
+            const int tip = qBound(0, int(services_.random->next() * 8), 7);
+            speech_->startS(nameGreeting(name, tip));
+            return;
+        }
+    }
+    speech_->startS(greetingForHour(services_.clock->now().time().hour()));
+}
+
+}  // namespace mofu

@@ -1,0 +1,44 @@
+#pragma once
+// The navigator of the main window: drive, folder and file-list changes, the selection update
+// with its count, select all / none / invert, Enter in the list and the re-reading ReLoad.
+
+#include <QObject>
+#include <QString>
+
+#include "app/context.h"
+
+namespace mofu {
+
+class Navigator : public QObject {
+    Q_OBJECT
+public:
+    explicit Navigator(MainContext& context, QObject* parent = nullptr);
+
+    // Moves the drive list, the folder list and the file list to `folder` (an existing
+    // folder), as the start-up, a jump and a dropped folder do. Returns the error of a volume
+    // that is not ready (68), otherwise 0.
+    int goTo(const QString& folder);
+
+    // Re-reads the file list; when its folder has gone, says so and goes to the program's folder.
+    void reLoad();
+
+    enum class Walk { All, None, Invert };
+    void selectWalk(Walk walk);
+
+    bool listClickOn() const { return listClickOn_; }
+
+    // The selection update, run for every click notification of the file list.
+    void selectionUpdate();
+
+private:
+    void driveChanged(const QString& root);
+    void folderChanged(const QString& path);
+    void fileFolderChanged();
+    void goToAppFolder();
+
+    MainContext& x_;
+    bool listClickOn_ = true;
+    bool failingOver_ = false;
+};
+
+}  // namespace mofu

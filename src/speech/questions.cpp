@@ -1,0 +1,156 @@
+#include "speech/questions.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "app/controls.h"
+#include "app/fonts.h"
+#include "app/form1.h"
+#include "nav/drive_list.h"
+#include "nav/file_list.h"
+#include "nav/folder_list.h"
+
+namespace mofu {
+
+Questions::Questions(MainContext& context, QObject* parent) : QObject(parent), x_(context) {
+    MainControls& c = x_.c;
+    for (int i = 0; i < 2; ++i) {
+        connect(c.label2[i], &ClickLabel::mouseMoved, this, [this, i] {
+            setLook(i, true);
+            setLook(1 - i, false);
+        });
+        connect(c.label2[i], &ClickLabel::mousePressed, this, [this, i](QMouseEvent* event) {
+            if (event->button() == Qt::LeftButton) answer(i);
+        });
+    }
+    connect(c.label1, &ClickLabel::mouseMoved, this, [this] {
+        setLook(0, false);
+        setLook(1, false);
+    });
+}
+
+void Questions::setLook(int index, bool highlighted) {
+    ClickLabel* label = x_.c.label2[index];
+    label->setStyleSheet(highlighted
+                             ? QStringLiteral("color: rgb(255, 255, 0); background: transparent;")
+                             : QStringLiteral("color: rgb(192, 192, 0); background: transparent;"));
+    label->setFont(uiFont(10.5, highlighted));
+}
+
+void Questions::ask(int code, const QString& text) {
+    x_.startS(text);
+    x_.s.questionCode = code;
+    allSS(false);
+}
+
+void Questions::setYesAction(int code, std::function<YesOutcome()> action) {
+    yes_[code] = std::move(action);
+}
+
+void Questions::allSS(bool mode) {
+    MainControls& c = x_.c;
+    const QList<QWidget*> widgets = {
+        c.command1,  c.command2,  c.command3,  c.command4,  c.command5,  c.command6,  c.command7,
+        c.command8,  c.command9,  c.command10, c.command11, c.command12, c.command13, c.command14,
+        c.command15, c.command16, c.command17, c.command18, c.command21, c.command25, c.dir1,
+        c.drive1,    c.file1,     c.image1,    c.image4,    c.label3,    c.label4,    c.label5,
+        c.label6,    c.label7,    c.label8,    c.label11,   c.picture1,  c.picture2,  c.picture4,
+        c.picture5,  c.picture6,  c.text1,
+    };
+    for (QWidget* w : widgets)
+        w->setEnabled(mode);
+    for (int i = 0; i < 3; ++i) {
+        c.command19[i]->setEnabled(mode);
+        c.command20[i]->setEnabled(mode);
+        c.command24[i]->setEnabled(mode);
+    }
+    c.dragAndDrop->setEnabled(mode);
+    c.mSpeed->setEnabled(mode);
+
+    for (int i = 0; i < 2; ++i) {
+        c.label2[i]->setVisible(!mode);
+        setLook(i, false);
+    }
+    if (!mode) {
+        c.label2[0]->raise();
+        c.label2[1]->raise();
+    }
+
+    const int zoom = tagOf(c.label6).toInt();
+    if (zoom == 1) c.command14->setEnabled(false);
+    if (zoom == 5) c.command8->setEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        if (c.command19[i]->toolTip() == QLatin1String("No")) c.command19[i]->setEnabled(false);
+        if (c.command24[i]->toolTip() == QLatin1String("No")) c.command24[i]->setEnabled(false);
+    }
+    if (x_.form.isMinimized() || x_.form.isMaximized()) c.command5->setEnabled(false);
+}
+
+QString Questions::noLine(int code) {
+    switch (code) {
+        case QuestionAlarm:
+            return QStringLiteral("*01アラームの再設定はキャンセルされたよ。");
+        case QuestionDelete:
+            return QStringLiteral("*01ファイルの削除はキャンセルされたよ。");
+        case QuestionWallpaperCentred:
+            return QStringLiteral("*01壁紙の中央に設定するのをキャンセルしたよ。");
+        case QuestionWallpaperTiled:
+            return QStringLiteral("*01壁紙を並べて設定するのをキャンセルしたよ。");
+        case QuestionConvert:
+            return QStringLiteral("*01画像の変換はキャンセルされたよ。");
+        case QuestionJump1:
+        case QuestionJump2:
+        case QuestionJump3:
+            return QStringLiteral("*01パスの設定を取り消したよ。*16");
+        default:
+            return QString();
+    }
+}
+
+void Questions::answer(int index) {
+    MainState& s = x_.s;
+    FileList* list = x_.c.file1;
+    s.sayLoaded = false;
+    bool reloadAfter = false;
+
+    int returnIndex = -1;
+    for (int i = 0; i < list->count() && returnIndex < 0; ++i)
+        if (list->isSelected(i)) returnIndex = i;
+    if (returnIndex < 0) returnIndex = list->currentIndex();
+
+    const int code = s.questionCode;
+    if (index == 0) {
+        const auto action = yes_.find(code);
+        if (action != yes_.end()) {
+            const YesOutcome outcome = action->second();
+            if (outcome == YesOutcome::Ended) return;
+            reloadAfter = outcome == YesOutcome::ReloadAfter;
+        }
+    } else if (code == QuestionExit) {
+        reloadAfter = true;
+    } else {
+        const QString line = noLine(code);
+        if (!line.isEmpty()) x_.startS(line);
+    }
+    commonSteps(returnIndex, reloadAfter);
+}
+
+void Questions::commonSteps(int returnIndex, bool reloadAfter) {
+    allSS(true);
+    FileList* list = x_.c.file1;
+    if (reloadAfter) {
+        if (x_.reLoad) x_.reLoad();
+        if (list->count() > 0) {
+            int position = qMin(returnIndex, list->count() - 1);
+            position = qMax(position, 0);
+            list->setSelected(position, true);
+        }
+    }
+    if (x_.s.questionCode == QuestionExit)
+        x_.startS(QStringLiteral("*03*03よかった…*Re*01まだ、終わるには早すぎるもんね。*16"));
+    list->setFocus();
+}
+
+}  // namespace mofu

@@ -1,0 +1,60 @@
+#pragma once
+// The individual readers behind decodePicture, and the byte helpers they share.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "viewer/decoder.h"
+
+namespace mofu::decode {
+
+inline constexpr qint64 kMaxPictureBytes = qint64(kMaxPictureMegabytes) * 1024 * 1024;
+
+inline const uchar* bytes(const QByteArray& data) {
+    return reinterpret_cast<const uchar*>(data.constData());
+}
+inline std::uint16_t le16(const uchar* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+inline std::uint32_t le32(const uchar* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+inline std::uint16_t be16(const uchar* p) {
+    return std::uint16_t((p[0] << 8) | p[1]);
+}
+inline std::uint32_t be32(const uchar* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
+inline DecodedPicture invalidPicture() {
+    return {QImage(), ErrInvalidPicture};
+}
+
+// True when a picture of width × height at 4 bytes a pixel stays within the allocation limit.
+inline bool sizeAllowed(qint64 width, qint64 height) {
+    return width > 0 && height > 0 && width * height * 4 <= kMaxPictureBytes;
+}
+
+bool looksLikeJpeg(const QByteArray& data);
+bool looksLikeWmf(const QByteArray& data);
+bool looksLikeEmf(const QByteArray& data);
+bool looksLikeIco(const QByteArray& data);  // ICO or CUR
+bool looksLikeAni(const QByteArray& data);
+
+DecodedPicture decodeJpeg(const QByteArray& data);
+DecodedPicture decodeWmf(const QByteArray& data);
+DecodedPicture decodeEmf(const QByteArray& data);
+DecodedPicture decodeIco(const QByteArray& data);
+DecodedPicture decodeAni(const QByteArray& data);
+
+// Any format Qt's readers know, detected from the content; `imageIndex` >= 0 picks an image of
+// a multi-image file.
+DecodedPicture decodeWithQt(const QByteArray& data, int imageIndex = -1,
+                            const char* format = nullptr);
+
+}  // namespace mofu::decode

@@ -1,0 +1,198 @@
+// Metafiles: WMF through libwmf's SVG device and EMF through libemf2svg, both rendered with Qt
+// SVG. (libwmf's raster device leaves shapes unfilled.) The record framing is checked first, so
+// that the converters only ever see a complete file.
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "viewer/decode_formats.h"
+
+// libwmf's headers define short macros that clash with Qt's: they come last.
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+namespace mofu::decode {
+
+namespace {
+
+constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr std::size_t kPlaceableSize = 22;
+constexpr std::size_t kWmfHeaderSize = 18;
+constexpr std::size_t kEmfHeaderMin = 88;
+constexpr std::uint32_t kEmrHeader = 1;
+constexpr std::uint32_t kEmrEof = 14;
+constexpr double kScreenDpi = 96.0;
+
+// The rendered size: the natural one, shrunk to kMaxMetafileSide on the longer side. Empty or
+// nonsensical bounds give an empty size.
+QSize renderSize(double width, double height) {
+    if (!(width >= 1 && height >= 1) || !std::isfinite(width) || !std::isfinite(height)) {
+        return {};
+    }
+    const double scale = std::min(1.0, kMaxMetafileSide / std::max(width, height));
+    return {std::max(1, int(std::lround(width * scale))),
+            std::max(1, int(std::lround(height * scale)))};
+}
+
+DecodedPicture renderSvg(QSvgRenderer& renderer, QSize size) {
+    if (size.isEmpty() || !renderer.isValid()) return invalidPicture();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return invalidPicture();
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    return {image, ErrNone};
+}
+
+// The standard header after the optional placeable one, and the file's size as it declares
+// it; false when the file is shorter than that.
+bool wmfComplete(const QByteArray& data) {
+    const std::size_t size = std::size_t(data.size());
+    const std::size_t start = le32(bytes(data)) == kPlaceableKey ? kPlaceableSize : 0;
+    if (start + kWmfHeaderSize > size) return false;
+    const uchar* header = bytes(data) + start;
+    const std::size_t declared = std::size_t(le32(header + 6)) * 2;  // in 16-bit words
+    if (declared < kWmfHeaderSize || start + declared > size) return false;
+    // Walk the records up to the EOF record (size 3 words, function 0).
+    std::size_t pos = start + kWmfHeaderSize;
+    const std::size_t end = start + declared;
+    while (pos + 6 <= end) {
+        const std::size_t recordSize = std::size_t(le32(bytes(data) + pos)) * 2;
+        if (recordSize < 6 || pos + recordSize > end) return false;
+        if (le16(bytes(data) + pos + 4) == 0) return true;
+        pos += recordSize;
+    }
+    return false;
+}
+
+struct WmfApi {
+    wmfAPI* api = nullptr;
+    ~WmfApi() {
+        if (api) wmf_api_destroy(api);
+    }
+};
+
+bool emfComplete(const QByteArray& data) {
+    const uchar* p = bytes(data);
+    const std::size_t size = std::size_t(data.size());
+    std::size_t pos = 0;
+    while (pos + 8 <= size) {
+        const std::uint32_t type = le32(p + pos);
+        const std::size_t recordSize = le32(p + pos + 4);
+        if (recordSize < 8 || recordSize % 4 != 0 || recordSize > size - pos) return false;
+        if ((pos == 0) != (type == kEmrHeader)) return false;
+        if (type == kEmrEof) return true;
+        pos += recordSize;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool looksLikeWmf(const QByteArray& data) {
+    if (data.size() < qsizetype(kWmfHeaderSize)) return false;
+    const uchar* p = bytes(data);
+    if (le32(p) == kPlaceableKey) return true;
+    const int type = le16(p);
+    const int headerWords = le16(p + 2);
+    const int version = le16(p + 4);
+    return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
+}
+
+bool looksLikeEmf(const QByteArray& data) {
+    const uchar* p = bytes(data);
+    return data.size() >= qsizetype(kEmfHeaderMin) && le32(p) == kEmrHeader &&
+           le32(p + 40) == 0x464D4520;  // " EMF"
+}
+
+DecodedPicture decodeWmf(const QByteArray& data) {
+    if (!wmfComplete(data)) return invalidPicture();
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    const unsigned long flags =
+        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    WmfApi wmf;
+    if (wmf_api_create(&wmf.api, flags, &options) != wmf_E_None) {
+        return {QImage(), ErrDecoderFailure};
+    }
+    // libwmf only reads the buffer, though its signature does not say so.
+    auto* source = reinterpret_cast<unsigned char*>(const_cast<char*>(data.constData()));
+    if (wmf_mem_open(wmf.api, source, long(data.size())) != wmf_E_None) return invalidPicture();
+    wmfD_Rect bounds{};
+    if (wmf_scan(wmf.api, 0, &bounds) != wmf_E_None) return invalidPicture();
+    QSize size;
+    if (le32(bytes(data)) == kPlaceableKey) {
+        // The placeable header's frame is the picture, whatever the drawing covers; libwmf's
+        // device units are points.
+        const uchar* p = bytes(data);
+        const int left = qint16(le16(p + 6));
+        const int top = qint16(le16(p + 8));
+        const int right = qint16(le16(p + 10));
+        const int bottom = qint16(le16(p + 12));
+        const int unitsPerInch = le16(p + 14);
+        if (unitsPerInch == 0) return invalidPicture();
+        const double toPoints = 72.0 / unitsPerInch;
+        bounds.TL = {float(std::min(left, right) * toPoints),
+                     float(std::min(top, bottom) * toPoints)};
+        bounds.BR = {float(std::max(left, right) * toPoints),
+                     float(std::max(top, bottom) * toPoints)};
+        size = renderSize(std::abs(right - left) * kScreenDpi / unitsPerInch,
+                          std::abs(bottom - top) * kScreenDpi / unitsPerInch);
+    } else {
+        // Without a header the drawing's own extent is all there is.
+        unsigned int width = 0;
+        unsigned int height = 0;
+        if (bounds.BR.x <= bounds.TL.x || bounds.BR.y <= bounds.TL.y ||
+            wmf_display_size(wmf.api, &width, &height, kScreenDpi, kScreenDpi) != wmf_E_None) {
+            return invalidPicture();
+        }
+        size = renderSize(width, height);
+    }
+    if (size.isEmpty()) return invalidPicture();
+
+    wmf_svg_t* device = WMF_SVG_GetData(wmf.api);
+    device->out = wmf_stream_create(wmf.api, nullptr);
+    if (!device->out) return {QImage(), ErrDecoderFailure};
+    device->Description = nullptr;
+    device->bbox = bounds;
+    device->width = unsigned(size.width());
+    device->height = unsigned(size.height());
+    const wmf_error_t played = wmf_play(wmf.api, 0, &bounds);
+    char* svgText = nullptr;
+    unsigned long svgLength = 0;
+    wmf_stream_destroy(wmf.api, device->out, &svgText, &svgLength);
+    device->out = nullptr;
+    if (played != wmf_E_None || !svgText) return invalidPicture();
+    // The text belongs to libwmf's allocator: copy it before the API goes.
+    QSvgRenderer renderer(QByteArray(svgText, qsizetype(svgLength)));
+    return renderSvg(renderer, size);
+}
+
+DecodedPicture decodeEmf(const QByteArray& data) {
+    if (!emfComplete(data)) return invalidPicture();
+    char nameSpace[] = "svg";
+    generatorOptions options{};
+    options.nameSpace = nameSpace;
+    options.verbose = false;
+    options.emfplus = true;
+    options.svgDelimiter = true;
+    QByteArray input = data;  // the converter wants a writable buffer
+    char* svgText = nullptr;
+    std::size_t svgLength = 0;
+    const int converted =
+        emf2svg(input.data(), std::size_t(input.size()), &svgText, &svgLength, &options);
+    const std::unique_ptr<char, decltype(&std::free)> owner(svgText, &std::free);
+    if (!converted || !svgText) return invalidPicture();
+    QSvgRenderer renderer(QByteArray(svgText, qsizetype(svgLength)));
+    const QSizeF natural = renderer.viewBoxF().size();
+    return renderSvg(renderer, renderSize(natural.width(), natural.height()));
+}
+
+}  // namespace mofu::decode

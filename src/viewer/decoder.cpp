@@ -1,0 +1,327 @@
+// Reading the file, choosing the reader by content, and the formats Qt's readers decode.
+
+#include "viewer/decoder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files.h"
+#include "viewer/decode_formats.h"
+
+namespace mofu {
+
+using namespace decode;
+
+namespace {
+
+// ---- completeness of the formats whose Qt readers accept a truncated file ----------------
+
+bool looksLikeBmp(const QByteArray& data) {
+    return data.size() >= 2 && data[0] == 'B' && data[1] == 'M';
+}
+
+// The end of a run-length encoded pixel stream (the end-of-bitmap code), walked from `pos`.
+bool rleComplete(const uchar* p, std::size_t pos, std::size_t size, bool fourBit) {
+    while (pos + 2 <= size) {
+        const uchar count = p[pos];
+        const uchar code = p[pos + 1];
+        pos += 2;
+        if (count != 0) continue;    // a run: count pixels of one value
+        if (code == 1) return true;  // end of bitmap
+        if (code == 0) continue;     // end of line
+        if (code == 2) {             // delta: two more bytes
+            pos += 2;
+            continue;
+        }
+        // Absolute mode: `code` pixels, padded to a 16-bit boundary.
+        const std::size_t bytesUsed = fourBit ? (code + 1u) / 2 : code;
+        pos += (bytesUsed + 1) & ~std::size_t(1);
+    }
+    return false;
+}
+
+// False when the header declares more pixels than the file holds (Qt would return the missing
+// rows as whatever memory the picture was given).
+bool bmpComplete(const QByteArray& data) {
+    const uchar* p = bytes(data);
+    const std::size_t size = std::size_t(data.size());
+    if (size < 26) return false;
+    const std::size_t pixelsAt = le32(p + 10);
+    const std::uint32_t headerSize = le32(p + 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitCount = 0;
+    std::uint32_t compression = 0;
+    if (headerSize == 12) {  // OS/2 core header
+        width = le16(p + 18);
+        height = le16(p + 20);
+        bitCount = le16(p + 24);
+    } else {
+        if (size < 14 + 20) return false;
+        width = qint32(le32(p + 18));
+        height = qint32(le32(p + 22));
+        bitCount = le16(p + 28);
+        compression = le32(p + 30);
+    }
+    height = height < 0 ? -height : height;
+    if (!sizeAllowed(width, height) || pixelsAt >= size) return false;
+    switch (compression) {
+        case 0:  // plain
+        case 3:  // bit fields
+        case 6: {
+            if (bitCount <= 0 || bitCount > 32) return false;
+            const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+            return qint64(size - pixelsAt) >= stride * height;
+        }
+        case 1:
+            return rleComplete(p, pixelsAt, size, false);
+        case 2:
+            return rleComplete(p, pixelsAt, size, true);
+        default:
+            return true;  // embedded JPEG or PNG: their own readers judge
+    }
+}
+
+bool looksLikeGif(const QByteArray& data) {
+    return data.startsWith("GIF87a") || data.startsWith("GIF89a");
+}
+
+// Skips a chain of data sub-blocks from `pos`; false when the chain runs past the end.
+bool skipSubBlocks(const uchar* p, std::size_t size, std::size_t& pos) {
+    while (pos < size) {
+        const std::size_t length = p[pos++];
+        if (length == 0) return true;
+        pos += length;
+    }
+    return false;
+}
+
+// True when the first frame is whole: its descriptor, colour table and every data block.
+bool gifComplete(const QByteArray& data) {
+    const uchar* p = bytes(data);
+    const std::size_t size = std::size_t(data.size());
+    if (size < 13 || !sizeAllowed(le16(p + 6), le16(p + 8))) return false;
+    std::size_t pos = 13;
+    if (p[10] & 0x80) pos += 3u << ((p[10] & 7) + 1);
+    while (pos < size) {
+        const uchar block = p[pos++];
+        if (block == 0x21) {  // extension: a label, then sub-blocks
+            ++pos;
+            if (!skipSubBlocks(p, size, pos)) return false;
+        } else if (block == 0x2C) {  // the first image
+            if (pos + 9 > size) return false;
+            const uchar flags = p[pos + 8];
+            pos += 9;
+            if (flags & 0x80) pos += 3u << ((flags & 7) + 1);
+            ++pos;  // LZW minimum code size
+            return skipSubBlocks(p, size, pos);
+        } else {
+            return false;  // trailer before any image, or garbage
+        }
+    }
+    return false;
+}
+
+struct IcoEntry {
+    int index = -1;
+    qint64 pixels = 0;
+    int bitCount = 0;
+};
+
+// ---- the file ---------------------------------------------------------------------------
+
+// Reads the whole regular file; errors as the platform layer reports them.
+DecodedPicture readFile(const QString& path, QByteArray* data) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return {QImage(), files::errorForPath(path, errno)};
+    if (!S_ISREG(st.st_mode)) return {QImage(), ErrFileNotFound};
+    if (st.st_size > kMaxPictureBytes) return invalidPicture();
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {QImage(), files::errorForPath(path, errno)};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPictureBytes) {
+        ::close(fd);
+        return invalidPicture();
+    }
+    data->resize(qsizetype(st.st_size));
+    qsizetype done = 0;
+    while (done < data->size()) {
+        const ssize_t n = ::read(fd, data->data() + done, std::size_t(data->size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return {QImage(), files::errorFromErrno(e)};
+        }
+        if (n == 0) break;  // the file shrank meanwhile
+        done += n;
+    }
+    ::close(fd);
+    data->resize(done);
+    return {QImage(), ErrNone};
+}
+
+}  // namespace
+
+namespace decode {
+
+bool looksLikeIco(const QByteArray& data) {
+    const uchar* p = bytes(data);
+    if (data.size() < 6 + 16 || le16(p) != 0) return false;
+    const int type = le16(p + 2);
+    const int count = le16(p + 4);
+    return (type == 1 || type == 2) && count > 0 && 6 + 16 * qsizetype(count) <= data.size();
+}
+
+bool looksLikeAni(const QByteArray& data) {
+    return data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "ACON";
+}
+
+// A multi-size icon shows its largest entry (most pixels, then most colours), not the first.
+DecodedPicture decodeIco(const QByteArray& data) {
+    if (!looksLikeIco(data)) return invalidPicture();
+    const uchar* p = bytes(data);
+    const bool cursor = le16(p + 2) == 2;
+    const int count = le16(p + 4);
+    IcoEntry best;
+    for (int i = 0; i < count; ++i) {
+        const uchar* entry = p + 6 + 16 * i;
+        const qint64 length = le32(entry + 8);
+        const qint64 offset = le32(entry + 12);
+        if (offset + length > data.size()) return invalidPicture();  // cut short
+        const int width = entry[0] ? entry[0] : 256;
+        const int height = entry[1] ? entry[1] : 256;
+        const int bitCount = cursor ? 0 : le16(entry + 6);  // a cursor keeps its hot spot there
+        const qint64 pixels = qint64(width) * height;
+        if (pixels > best.pixels || (pixels == best.pixels && bitCount > best.bitCount)) {
+            best = {i, pixels, bitCount};
+        }
+    }
+    return decodeWithQt(data, best.index, "ico");
+}
+
+// An animated cursor: RIFF 'ACON' chunks, whose LIST 'fram' holds one 'icon' chunk per frame.
+DecodedPicture decodeAni(const QByteArray& data) {
+    if (!looksLikeAni(data)) return invalidPicture();
+    const uchar* p = bytes(data);
+    const std::size_t end = std::min<std::size_t>(std::size_t(data.size()), 8 + le32(p + 4));
+    auto chunkFits = [end](std::size_t pos, std::size_t length) { return length <= end - pos - 8; };
+    std::size_t pos = 12;
+    while (pos + 8 <= end) {
+        const std::size_t length = le32(p + pos + 4);
+        if (!chunkFits(pos, length)) return invalidPicture();
+        if (std::memcmp(p + pos, "LIST", 4) == 0 && length >= 4 &&
+            std::memcmp(p + pos + 8, "fram", 4) == 0) {
+            const std::size_t listEnd = pos + 8 + length;
+            std::size_t sub = pos + 12;
+            while (sub + 8 <= listEnd) {
+                const std::size_t subLength = le32(p + sub + 4);
+                if (subLength > listEnd - sub - 8) return invalidPicture();
+                if (std::memcmp(p + sub, "icon", 4) == 0) {
+                    return decodeIco(data.mid(qsizetype(sub + 8), qsizetype(subLength)));
+                }
+                sub += 8 + subLength + (subLength & 1);
+            }
+            return invalidPicture();
+        }
+        pos += 8 + length + (length & 1);  // chunks are padded to an even length
+    }
+    return invalidPicture();
+}
+
+DecodedPicture decodeWithQt(const QByteArray& data, int imageIndex, const char* format) {
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return {QImage(), ErrDecoderFailure};
+    QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
+    reader.setAutoTransform(true);
+    if (imageIndex > 0 && !reader.jumpToImage(imageIndex)) return invalidPicture();
+    // Refuse from the header alone what the allocation limit would refuse after reading.
+    const QSize declared = reader.size();
+    if (declared.isValid() && !sizeAllowed(declared.width(), declared.height())) {
+        return invalidPicture();
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return invalidPicture();
+    return {image, ErrNone};
+}
+
+}  // namespace decode
+
+DecodedPicture decodePictureData(const QByteArray& data) {
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(kMaxPictureMegabytes);
+        return true;
+    }();
+    Q_UNUSED(limitSet);
+    if (data.isEmpty()) return invalidPicture();
+    if (looksLikeJpeg(data)) return decodeJpeg(data);
+    if (looksLikeWmf(data)) return decodeWmf(data);
+    if (looksLikeEmf(data)) return decodeEmf(data);
+    if (looksLikeAni(data)) return decodeAni(data);
+    if (looksLikeIco(data)) return decodeIco(data);
+    if (looksLikeBmp(data) && !bmpComplete(data)) return invalidPicture();
+    if (looksLikeGif(data) && !gifComplete(data)) return invalidPicture();
+    return decodeWithQt(data);
+}
+
+DecodedPicture decodePicture(const QString& path) {
+    QByteArray data;
+    if (DecodedPicture failure = readFile(path, &data); failure.error != ErrNone) return failure;
+    return decodePictureData(data);
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+Status writeBmp(const QImage& picture, const QString& path) {
+    QImage shown(picture.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        painter.drawImage(0, 0, picture);
+    }
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        if (!buffer.open(QIODevice::WriteOnly) || !shown.save(&buffer, "BMP")) {
+            return {ErrDecoderFailure};
+        }
+    }
+    // Read-only is judged by the attribute, as everywhere else, not left to the kernel.
+    Status status;
+    const int attributes = files::attributes(path, &status);
+    if (attributes >= 0 && (attributes & (files::AttrReadOnly | files::AttrFolder))) {
+        return {ErrPathFileAccess};
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return {files::errorForPath(path, errno)};
+    qsizetype done = 0;
+    int error = 0;
+    while (done < encoded.size() && error == 0) {
+        const ssize_t n =
+            ::write(fd, encoded.constData() + done, std::size_t(encoded.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+        } else {
+            done += n;
+        }
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(name.constData());  // no half-written picture stays behind
+        return {files::errorFromErrno(error)};
+    }
+    return {};
+}
+
+}  // namespace mofu

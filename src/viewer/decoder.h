@@ -1,0 +1,45 @@
+#pragma once
+// The picture loader: turns a file into an image, choosing the reader by the file's content
+// rather than its name, and reports failures as the classic error numbers.
+//
+// Readers: libturbojpeg for JPEG (with the EXIF orientation applied), Qt's image readers for
+// BMP (also run-length encoded), GIF (first frame), PNG, ICO/CUR (the largest entry), XBM, TIFF
+// and the extra plugins (WebP, TGA…), libwmf for WMF and libemf2svg for EMF (both rendered
+// through Qt SVG), and a small reader of our own for ANI (the first frame).
+//
+// Failures: a missing file 53, a missing folder 76, an unreadable file 75 (other errno e:
+// 10000 + e). Anything that no reader can decode is an invalid picture (481): empty, random or
+// truncated data, and pictures whose pixels would need more than kMaxPictureMegabytes. A
+// truncated file is refused even where a reader would happily return rows it never read.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include "platform/errors.h"
+
+namespace mofu {
+
+// The largest decoded picture (and the largest file) accepted, in megabytes: room for a
+// 16,000 × 16,000 photograph at 4 bytes a pixel.
+inline constexpr int kMaxPictureMegabytes = 1100;
+
+// Metafiles are rendered at their natural size, but never larger than this on the longer side.
+inline constexpr int kMaxMetafileSide = 4096;
+
+struct DecodedPicture {
+    QImage image;   // null when error != 0
+    int error = 0;  // an ErrorNumber, or 10000 + errno
+};
+
+// Reads and decodes the file at `path`.
+DecodedPicture decodePicture(const QString& path);
+
+// Decodes a picture held in memory; the errors are those of decoding (481, 50003).
+DecodedPicture decodePictureData(const QByteArray& data);
+
+// Writes the picture as shown — composed on white, so any transparency is flattened — as a BMP
+// file. Errors: read-only file or no permission 75, disk full 61, folder missing 76.
+Status writeBmp(const QImage& picture, const QString& path);
+
+}  // namespace mofu

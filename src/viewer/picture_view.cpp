@@ -1,0 +1,169 @@
+#include "viewer/picture_view.h"
+
+#include <QApplication>
+
+#include "app/controls.h"
+#include "app/form1.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "viewer/decoder.h"
+#include "viewer/size_display.h"
+
+namespace mofu {
+
+namespace {
+
+constexpr int AnnouncedLength = 50;
+constexpr double PixelsPerCentimetre = 47.4;
+
+void restoreArrow() {
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+
+PictureView::PictureView(MainContext& context, SizeDisplay& size, QObject* parent)
+    : QObject(parent), x_(context), size_(size) {}
+
+QString PictureView::loadedLine(const QString& name) {
+    const QString shown =
+        name.size() > AnnouncedLength ? name.left(AnnouncedLength) + QStringLiteral("...") : name;
+    return QStringLiteral("*10") + shown + QStringLiteral("*Reっていうファイルを読み込んだよ。*01");
+}
+
+bool PictureView::pictureLoaded() const {
+    return !x_.c.picture1->picture().isNull();
+}
+
+QString PictureView::sizeLabelText(const QSize& size) const {
+    if (tagOf(x_.c.label4) == QLatin1String("cm"))
+        return QStringLiteral("%1*%2cm")
+            .arg(int(size.width() / PixelsPerCentimetre))
+            .arg(int(size.height() / PixelsPerCentimetre));
+    return QStringLiteral("%1*%2").arg(size.width()).arg(size.height());
+}
+
+void PictureView::noPictureMove() {
+    MainControls& c = x_.c;
+    c.picture4->clearPicture();
+    if (pictureLoaded())
+        c.label4->setText(sizeLabelText(c.picture1->picture().size()));
+    else
+        c.label4->setText(tagOf(c.label4) == QLatin1String("cm") ? QStringLiteral("--,--cm")
+                                                                 : QStringLiteral("---,---"));
+    c.label5->setText(QStringLiteral("---,---,---"));
+    for (Shape* bar : {c.shape2, c.shape3, c.shape4})
+        bar->resize(0, bar->height());
+}
+
+void PictureView::load(const QString& name, qint64 selectionTotal) {
+    MainControls& c = x_.c;
+    MainState& s = x_.s;
+    s.currentFile = name;
+    c.picture1->move(0, 0);
+
+    const QString path = s.folderPath + name;
+    DecodedPicture decoded = decodePicture(path);
+    if (decoded.error == ErrFileNotFound || decoded.error == ErrPathNotFound) {
+        vanished();
+        return;
+    }
+    if (decoded.error == ErrInvalidPicture || decoded.error == ErrInvalidPictureType ||
+        decoded.error == ErrDecoderFailure) {
+        broken(name);
+        return;
+    }
+    if (decoded.error != 0) {
+        restoreArrow();
+        x_.fail(5, decoded.error, std::nullopt);
+        return;
+    }
+
+    c.picture1->setPicture(decoded.image);
+    c.image1->setPicture(decoded.image);
+    decoded.image = QImage();  // the picture box and the overview share the one copy
+    c.picture5->setToolTip(name);
+    c.label7->setText(name);
+    size_.clearGauge();
+    noPictureMove();
+    c.label4->setText(sizeLabelText(c.picture1->picture().size()));
+
+    qint64 figure = selectionTotal;
+    if (!x_.allSize || x_.allSize() == 0) {
+        Status status;
+        figure = files::fileLength(path, &status);
+        if (status.error == ErrFileNotFound || status.error == ErrPathNotFound) {
+            vanished();
+            return;
+        }
+        if (!status) {
+            restoreArrow();
+            x_.fail(5, status.error, std::nullopt);
+            return;
+        }
+    }
+    size_.showSize(figure);
+    size_.paintGauge(figure);
+
+    if (s.sayLoaded)
+        x_.startS(loadedLine(name));
+    else
+        s.sayLoaded = true;  // exactly one load goes unannounced
+    s.fileChosen = true;
+    restoreArrow();
+}
+
+void PictureView::broken(const QString& name) {
+    MainControls& c = x_.c;
+    restoreArrow();
+    x_.startS(QStringLiteral(
+        "*03この画像は壊れてるみたい。*Reコピー、移動、削除、名前の変更しかできないよ。"));
+    c.label7->setText(QStringLiteral("（　破損ファイル　）"));
+    c.picture1->move(0, 0);
+    c.picture1->resize(0, 0);
+    x_.s.fileChosen = true;
+    c.picture1->clearPicture();
+    c.image1->setPicture(QImage());
+    c.label4->setText(QStringLiteral("****"));
+
+    Status status;
+    const qint64 bytes = files::fileLength(x_.s.folderPath + name, &status);
+    if (status.error == ErrFileNotFound || status.error == ErrPathNotFound) {
+        vanished();
+        return;
+    }
+    size_.showSize(qMax<qint64>(0, bytes));
+    size_.paintGauge(qMax<qint64>(0, bytes));
+
+    c.command2->setEnabled(false);
+    for (QWidget* b : {c.command3, c.command4, c.command6})
+        b->setEnabled(true);
+    for (QWidget* b : {c.command7, c.command12, c.command13, c.command15})
+        b->setEnabled(false);
+}
+
+void PictureView::vanished() {
+    restoreArrow();
+    x_.startS(QStringLiteral(
+        "*03ファイルの読み込みに失敗したよ…。*Re別のアプリケーションで削除されたのかな？"));
+    if (x_.reLoad) x_.reLoad();
+}
+
+void PictureView::clear() {
+    MainControls& c = x_.c;
+    for (QWidget* b : {c.command2, c.command3, c.command4, c.command6, c.command7, c.command9,
+                       c.command12, c.command13, c.command15})
+        b->setEnabled(false);
+    c.picture1->move(0, 0);
+    c.picture1->resize(0, 0);
+    c.picture1->clearPicture();
+    size_.clearGauge();
+    c.picture5->setToolTip(QString());
+    c.label7->setText(QString());
+    c.image1->setPicture(QImage());
+    size_.showEmpty();
+    c.label11->setText(QStringLiteral("0"));
+}
+
+}  // namespace mofu

@@ -1,0 +1,181 @@
+// The start of the program: first-run welcome, the settings' repair report, the greeting by
+// hour and by name, the command line, and the mascot typing her first line.
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include "app/controls.h"
+#include "app/form1.h"
+#include "app_fixture.h"
+#include "nav/file_list.h"
+#include "speech/speech_view.h"
+
+using namespace mofu;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstRunWelcomesWithoutReport() {
+        AppFixture f;
+        f.start();
+        const QList<DialogCall> boxes = f.services.dialogs->messages();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].title, QString("ようこそ"));
+        QCOMPARE(
+            boxes[0].text,
+            QString(
+                "モフちゃんの画像ビューアーを\r\nダウンロードして下さってありがとうございます。"));
+        QCOMPARE(boxes[0].icon, MsgIcon::Information);
+        QCOMPARE(boxes[1].title, QString("注意"));
+        QCOMPARE(boxes[1].icon, MsgIcon::Warning);
+        QCOMPARE(f.services.sounds->played(), (QStringList{"service-login", "dialog-warning"}));
+        QVERIFY(!QFile::exists(f.path("Mofu.ini")));
+        QVERIFY(f.form().state().loadDone);
+    }
+
+    void brokenSettingsAreReported() {
+        AppFixture f;
+        f.writeFile("Mofu.ini", "[Words Speed]\r\nSpeed=0\r\n");
+        f.services.dialogs->expectMessage("設定情報ファイルの異常", MsgResult::Ok);
+        f.start();
+        const DialogCall report = f.services.dialogs->messages().value(0);
+        QVERIFY(report.text.contains("[ 台詞スピード ] [ ペイントのパス ]\r\n"));
+        QCOMPARE(f.app().speech().speed(), 3);
+        QCOMPARE(f.find<QTimer>("Timer1")->interval(), 50);
+    }
+
+    void greetsByTheHour_data() {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("8:30") << QTime(8, 30) << "*01おはよぉ～！*Re*05今日も一日頑張ろうねっ！*16";
+        QTest::newRow("17:59")
+            << QTime(17, 59)
+            << "*03たまには休憩をいれないと、*Re体が駄目になっちゃうから、気をつけてね。";
+        QTest::newRow("23:00") << QTime(23, 0) << "*03こんな遅くまで大変だね…。";
+    }
+
+    void greetsByTheHour() {
+        QFETCH(QTime, time);
+        QFETCH(QString, line);
+        AppFixture f;
+        f.writeDefaultSettings();
+        f.services.clock->setNow(QDateTime(QDate(2026, 12, 12), time));
+        f.start();
+        QCOMPARE(f.spoken(), line);
+        QCOMPARE(f.find<QLineEdit>("Text1")->text(), f.appFolder());
+        QCOMPARE(f.form().state().folderPath, f.appFolder());
+    }
+
+    void greetsByName_data() {
+        QTest::addColumn<QByteArray>("names");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("utf-8")
+            << QByteArray("ゆう\nsecond line\n")
+            << "*01こんにちは。　ゆうさん。*Re*05いきなりだけど、ワンポイントアドバイス！*Re*"
+               "01読みこんだグラフィックをダブルクリックすると、*"
+               "Reグラフィックを全体表示できるよ。";
+        QTest::newRow("shift-jis")
+            << QByteArray("\x82\xe4\x82\xa4\r\n")
+            << "*01こんにちは。　ゆうさん。*Re*05いきなりだけど、ワンポイントアドバイス！*Re*"
+               "01読みこんだグラフィックをダブルクリックすると、*"
+               "Reグラフィックを全体表示できるよ。";
+        // An empty names file greets by the hour instead of ending the program.
+        QTest::newRow("empty") << QByteArray("")
+                               << "*01おはよぉ～！*Re*05今日も一日頑張ろうねっ！*16";
+    }
+
+    void greetsByName() {
+        QFETCH(QByteArray, names);
+        QFETCH(QString, line);
+        AppFixture f;
+        f.writeDefaultSettings();
+        f.writeFile("Names.ini", names);
+        f.services.random->push(0.55);  // tip 4
+        f.start();
+        QCOMPARE(f.spoken(), line);
+        QVERIFY(!f.services.process->exited());
+    }
+
+    void commandLineFolder() {
+        AppFixture f;
+        f.writeDefaultSettings();
+        const QString folder = f.makeFolder("My Pictures");
+        f.start("\"" + folder + "\"");
+        QCOMPARE(f.find<QLineEdit>("Text1")->text(), folder);
+        QCOMPARE(f.form().state().folderPath, folder);
+        QCOMPARE(f.spoken(), "*10" + folder.chopped(1) + "/*01…ってフォルダを読みこんだよ。");
+    }
+
+    void commandLineFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("listed picture") << "photo.jpg" << 1;
+        QTest::newRow("type not listed") << "notes.txt" << 0;
+    }
+
+    void commandLineFile() {
+        QFETCH(QString, name);
+        QFETCH(int, selected);
+        AppFixture f;
+        f.writeDefaultSettings();
+        const QString folder = f.makeFolder("pics");
+        f.writeFile("pics/" + name, "x");
+        f.writeFile("pics/other.bmp", "x");
+        f.start(folder + name);
+        auto* list = f.find<FileList>("File1");
+        QCOMPARE(list->folder() + "/", folder);
+        QCOMPARE(list->selectedEntries(), selected ? QStringList{name} : QStringList{});
+        QCOMPARE(f.find<QLineEdit>("Text1")->text(), folder);
+        QCOMPARE(f.spoken(), "*01" + name + "…ってファイルを読みこんだよ。");
+    }
+
+    void invalidCommandLineFallsBackToTheProgramFolder() {
+        AppFixture f;
+        f.writeDefaultSettings();
+        f.services.dialogs->expectMessage("エラー", MsgResult::Ok);
+        f.start(f.path("nowhere/nothing.bmp"));
+        QCOMPARE(f.services.dialogs->messages().value(0).text,
+                 QString("コマンドラインが不正です！"));
+        QCOMPARE(f.form().state().folderPath, f.appFolder());
+        QCOMPARE(f.spoken(), QString("*01おはよぉ～！*Re*05今日も一日頑張ろうねっ！*16"));
+        QVERIFY(f.form().state().loadDone);
+    }
+
+    void f1OpensHelp() {
+        AppFixture f;
+        f.writeDefaultSettings();
+        f.start();
+        QApplication::setActiveWindow(&f.form());
+        QVERIFY(QTest::qWaitForWindowActive(&f.form()));
+        QTest::keyClick(&f.form(), Qt::Key_F1);
+        QCOMPARE(f.services.help->contexts(), QList<int>{29});
+    }
+
+    void mascotTypesHerGreeting() {
+        AppFixture f;
+        f.writeDefaultSettings();
+        f.services.clock->setNow(QDateTime(QDate(2026, 12, 12), QTime(23, 0)));
+        f.start();
+        auto* balloon = f.find<QLabel>("Label1");
+        auto* face = f.find<PictureBox>("Picture2");
+        const QImage sheet(":/assets/faces.png");
+        const QImage before = face->canvas().copy();
+        QCOMPARE(before, sheet.copy(0, 0, 64, 64).convertToFormat(before.format()));
+
+        // "*03こんな遅くまで大変だね…。": the face code takes one tick, then one character a tick.
+        SpeechView& speech = f.app().speech();
+        speech.typingTick();
+        QCOMPARE(balloon->text(), QString());
+        QVERIFY(face->canvas() != before);  // face 3's eyes
+        speech.typingTick();
+        speech.typingTick();
+        QCOMPARE(balloon->text(), QString("こん"));
+        f.finishTyping();
+        QCOMPARE(balloon->text(), QString("こんな遅くまで大変だね…。"));
+        QVERIFY(!f.find<QTimer>("Timer1")->isActive());
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"

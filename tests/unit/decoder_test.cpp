@@ -1,0 +1,639 @@
+#include "viewer/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define FUZZ_ROUNDS 20000
+
+using namespace mofu;
+
+namespace {
+
+// ---- byte building -------------------------------------------------------------------------
+
+void put16(QByteArray& out, unsigned v) {
+    out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+void set16(QByteArray& out, qsizetype at, unsigned v) {
+    out[at] = char(v & 0xFF);
+    out[at + 1] = char((v >> 8) & 0xFF);
+}
+void set32(QByteArray& out, qsizetype at, std::uint32_t v) {
+    set16(out, at, v & 0xFFFF);
+    set16(out, at + 2, v >> 16);
+}
+void setBe16(QByteArray& out, qsizetype at, unsigned v) {
+    out[at] = char((v >> 8) & 0xFF);
+    out[at + 1] = char(v & 0xFF);
+}
+void setBe32(QByteArray& out, qsizetype at, std::uint32_t v) {
+    setBe16(out, at, v >> 16);
+    setBe16(out, at + 2, v & 0xFFFF);
+}
+
+std::uint32_t crc32(const char* data, qsizetype size) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (qsizetype i = 0; i < size; ++i) {
+        crc ^= uchar(data[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray encode(const QImage& image, const char* format, int quality = -1) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format, quality)) << format;
+    return out;
+}
+
+QImage filled(int width, int height, QColor colour, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(width, height, format);
+    image.fill(colour);
+    return image;
+}
+
+// Colours survive lossy formats only approximately.
+void expectColour(const QImage& image, int x, int y, QColor expected, int tolerance = 0) {
+    ASSERT_TRUE(image.valid(x, y)) << x << "," << y;
+    const QColor actual = image.pixelColor(x, y);
+    EXPECT_NEAR(actual.red(), expected.red(), tolerance) << x << "," << y;
+    EXPECT_NEAR(actual.green(), expected.green(), tolerance) << x << "," << y;
+    EXPECT_NEAR(actual.blue(), expected.blue(), tolerance) << x << "," << y;
+    EXPECT_NEAR(actual.alpha(), expected.alpha(), tolerance) << x << "," << y;
+}
+
+// A JPEG with an Exif APP1 block carrying `orientation`, inserted right after SOI.
+QByteArray withOrientation(QByteArray jpeg, int orientation, bool bigEndian = false) {
+    QByteArray tiff =
+        bigEndian ? QByteArray("MM\0*\0\0\0\x08", 8) : QByteArray("II*\0\x08\0\0\0", 8);
+    auto u16 = [&](unsigned v) {
+        if (bigEndian) {
+            tiff.append(char(v >> 8)).append(char(v & 0xFF));
+        } else {
+            put16(tiff, v);
+        }
+    };
+    u16(1);          // one entry
+    u16(0x0112);     // Orientation
+    u16(3);          // SHORT
+    u16(1), u16(0);  // count 1
+    u16(orientation), u16(0);
+    u16(0), u16(0);  // no next IFD
+    QByteArray app1("\xFF\xE1\0\0Exif\0\0", 10);
+    app1.append(tiff);
+    setBe16(app1, 2, unsigned(app1.size() - 2));
+    return jpeg.insert(2, app1);
+}
+
+// Offset of the SOF0 segment's height field in a JPEG.
+qsizetype sofSizeField(const QByteArray& jpeg) {
+    qsizetype pos = 2;
+    while (pos + 4 <= jpeg.size() && uchar(jpeg[pos]) == 0xFF) {
+        const uchar marker = uchar(jpeg[pos + 1]);
+        if (marker == 0xC0 || marker == 0xC2) return pos + 5;
+        pos += 2 + (uchar(jpeg[pos + 2]) << 8 | uchar(jpeg[pos + 3]));
+    }
+    return -1;
+}
+
+// An icon file from whole images, each entry's bitmap as Qt's ICO writer makes it.
+QByteArray iconFile(const std::vector<QImage>& images, int type = 1) {
+    QByteArray directory;
+    QByteArray payload;
+    put16(directory, 0);
+    put16(directory, unsigned(type));
+    put16(directory, unsigned(images.size()));
+    const qsizetype payloadStart = 6 + 16 * qsizetype(images.size());
+    for (const QImage& image : images) {
+        const QByteArray single = encode(image, "ico");
+        const qsizetype length =
+            qsizetype(uchar(single[14]) | uchar(single[15]) << 8 | uchar(single[16]) << 16);
+        const qsizetype offset = uchar(single[18]) | uchar(single[19]) << 8;
+        QByteArray entry = single.mid(6, 16);
+        if (type == 2) {  // a cursor's hot spot takes the planes and bit-count fields
+            set16(entry, 4, 1);
+            set16(entry, 6, 1);
+        }
+        set32(entry, 12, std::uint32_t(payloadStart + payload.size()));
+        directory.append(entry);
+        payload.append(single.mid(offset, length));
+    }
+    return directory + payload;
+}
+
+QByteArray riffChunk(const char* id, const QByteArray& body) {
+    QByteArray out(id, 4);
+    put32(out, std::uint32_t(body.size()));
+    out.append(body);
+    if (body.size() & 1) out.append('\0');
+    return out;
+}
+
+QByteArray aniFile(const QByteArray& icon) {
+    QByteArray header;  // anih: size, frames, steps, cx, cy, bits, planes, rate, flags (icon data)
+    for (std::uint32_t v : {36u, 1u, 1u, 0u, 0u, 0u, 0u, 10u, 1u})
+        put32(header, v);
+    const QByteArray body = QByteArray("ACON") + riffChunk("anih", header) +
+                            riffChunk("LIST", QByteArray("fram") + riffChunk("icon", icon));
+    return riffChunk("RIFF", body);
+}
+
+// A 4 × 2 RLE8 bitmap: top row red red blue blue, bottom row blue.
+QByteArray rle8Bmp(bool withEnd = true) {
+    QByteArray pixels(
+        "\x04\x01\x00\x00"           // bottom row: four of index 1, end of line
+        "\x02\x00\x02\x01\x00\x00",  // top row: two of 0, two of 1, end of line
+        10);
+    if (withEnd) pixels.append("\x00\x01", 2);
+    QByteArray out("BM");
+    put32(out, std::uint32_t(62 + pixels.size()));
+    put32(out, 0);
+    put32(out, 62);
+    for (std::uint32_t v : {40u, 4u, 2u})
+        put32(out, v);
+    put16(out, 1);
+    put16(out, 8);
+    put32(out, 1);  // BI_RLE8
+    put32(out, std::uint32_t(pixels.size()));
+    for (std::uint32_t v : {2835u, 2835u, 2u, 0u})
+        put32(out, v);
+    put32(out, 0x00FF0000);  // index 0 red (B G R 0)
+    put32(out, 0x000000FF);  // index 1 blue
+    return out + pixels;
+}
+
+// A 2 × 2 GIF89a: red blue / blue red. Every code is preceded by a clear code, so the LZW
+// stream needs no dictionary and stays at three bits a code.
+QByteArray tinyGif(int width = 2, int height = 2) {
+    QByteArray out("GIF89a");
+    put16(out, unsigned(width));
+    put16(out, unsigned(height));
+    out.append(char(0x81)).append('\0').append('\0');  // global table of 4 colours
+    out.append(QByteArray("\xFF\x00\x00\x00\x00\xFF\x00\x00\x00\x00\x00\x00", 12));
+    out.append(char(0x2C));
+    put16(out, 0), put16(out, 0), put16(out, unsigned(width)), put16(out, unsigned(height));
+    out.append('\0');
+    out.append(char(2));  // LZW minimum code size
+    const std::vector<unsigned> codes{4, 0, 4, 1, 4, 1, 4, 0, 5};
+    QByteArray packed;
+    unsigned bits = 0;
+    int used = 0;
+    for (unsigned code : codes) {
+        bits |= code << used;
+        used += 3;
+        while (used >= 8) {
+            packed.append(char(bits & 0xFF));
+            bits >>= 8;
+            used -= 8;
+        }
+    }
+    if (used > 0) packed.append(char(bits & 0xFF));
+    out.append(char(packed.size())).append(packed).append('\0');
+    return out.append(char(0x3B));
+}
+
+// A placeable WMF of width × height units at 96 units an inch: a red rectangle inset by a
+// tenth of each side.
+QByteArray tinyWmf(int width = 100, int height = 50) {
+    QByteArray records;
+    auto record = [&records](unsigned function, std::initializer_list<unsigned> params) {
+        put32(records, std::uint32_t(3 + params.size()));
+        put16(records, function);
+        for (unsigned p : params)
+            put16(records, p);
+    };
+    record(0x020B, {0, 0});                               // SETWINDOWORG y, x
+    record(0x020C, {unsigned(height), unsigned(width)});  // SETWINDOWEXT y, x
+    record(0x02FC, {0, 0x00FF, 0x0000, 0});               // CREATEBRUSHINDIRECT red
+    record(0x012D, {0});                                  // SELECTOBJECT 0
+    record(0x041B, {unsigned(height * 9 / 10), unsigned(width * 9 / 10), unsigned(height / 10),
+                    unsigned(width / 10)});  // RECTANGLE b, r, t, l
+    record(0x0000, {});                      // EOF
+    QByteArray out;
+    put32(out, 0x9AC6CDD7);
+    put16(out, 0);
+    for (unsigned v : {0u, 0u, unsigned(width), unsigned(height), 96u})
+        put16(out, v);
+    put32(out, 0);
+    unsigned checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= uchar(out[i]) | uchar(out[i + 1]) << 8;
+    put16(out, checksum);
+    put16(out, 1);
+    put16(out, 9);
+    put16(out, 0x0300);
+    put32(out, std::uint32_t((18 + records.size()) / 2));
+    put16(out, 1);
+    put32(out, 7);
+    put16(out, 0);
+    return out + records;
+}
+
+// An EMF of width × height pixels (frame in 0.01 mm at 96 dpi) with a red rectangle.
+QByteArray tinyEmf(int width = 100, int height = 50) {
+    QByteArray records;
+    auto record = [&records](std::uint32_t type, std::initializer_list<std::uint32_t> params) {
+        put32(records, type);
+        put32(records, std::uint32_t(8 + 4 * params.size()));
+        for (std::uint32_t p : params)
+            put32(records, p);
+    };
+    record(39, {1, 0, 0x000000FF, 0});  // CREATEBRUSHINDIRECT 1: solid red
+    record(37, {1});                    // SELECTOBJECT 1
+    record(43, {std::uint32_t(width / 10), std::uint32_t(height / 10),
+                std::uint32_t(width * 9 / 10), std::uint32_t(height * 9 / 10)});  // RECTANGLE
+    record(14, {0, 16, 20});                                                      // EOF
+    QByteArray out;
+    put32(out, 1);
+    put32(out, 88);
+    for (std::uint32_t v : {0u, 0u, std::uint32_t(width - 1), std::uint32_t(height - 1)}) {
+        put32(out, v);
+    }
+    const auto hundredths = [](int pixels) { return std::uint32_t(pixels * 2540 / 96); };
+    for (std::uint32_t v : {0u, 0u, hundredths(width), hundredths(height)})
+        put32(out, v);
+    put32(out, 0x464D4520);
+    put32(out, 0x10000);
+    put32(out, std::uint32_t(88 + records.size()));
+    put32(out, 5);
+    put16(out, 2);
+    put16(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    for (std::uint32_t v : {1920u, 1080u, 508u, 286u})
+        put32(out, v);
+    return out + records;
+}
+
+class DecoderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Rendering metafiles may need fonts, which need a GUI application.
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "decoder_test";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);  // lives for the whole test run
+        }
+    }
+
+    QString write(const QString& name, const QByteArray& data) {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+// ---- formats -------------------------------------------------------------------------------
+
+TEST_F(DecoderTest, QtWrittenFormatsDecodeWithTheirPixels) {
+    QImage source = filled(7, 5, Qt::green);
+    source.setPixelColor(0, 0, Qt::red);
+    source.setPixelColor(6, 4, Qt::blue);
+    for (const char* format : {"bmp", "png", "tif", "webp"}) {
+        SCOPED_TRACE(format);
+        const DecodedPicture picture = decodePictureData(encode(source, format, 100));
+        ASSERT_EQ(picture.error, 0);
+        EXPECT_EQ(picture.image.size(), QSize(7, 5));
+        expectColour(picture.image, 0, 0, Qt::red, 8);
+        expectColour(picture.image, 6, 4, Qt::blue, 8);
+        expectColour(picture.image, 3, 2, Qt::green, 8);
+    }
+}
+
+TEST_F(DecoderTest, PngKeepsTransparency) {
+    QImage source = filled(3, 3, QColor(0, 0, 255, 128), QImage::Format_ARGB32);
+    source.setPixelColor(1, 1, Qt::transparent);
+    const DecodedPicture picture = decodePictureData(encode(source, "png"));
+    ASSERT_EQ(picture.error, 0);
+    expectColour(picture.image, 0, 0, QColor(0, 0, 255, 128), 1);
+    EXPECT_EQ(picture.image.pixelColor(1, 1).alpha(), 0);
+}
+
+TEST_F(DecoderTest, RunLengthBmp) {
+    const DecodedPicture picture = decodePictureData(rle8Bmp());
+    ASSERT_EQ(picture.error, 0);
+    ASSERT_EQ(picture.image.size(), QSize(4, 2));
+    expectColour(picture.image, 0, 0, Qt::red);
+    expectColour(picture.image, 1, 0, Qt::red);
+    expectColour(picture.image, 2, 0, Qt::blue);
+    expectColour(picture.image, 0, 1, Qt::blue);
+    expectColour(picture.image, 3, 1, Qt::blue);
+}
+
+TEST_F(DecoderTest, HandMadeGif) {
+    const DecodedPicture picture = decodePictureData(tinyGif());
+    ASSERT_EQ(picture.error, 0);
+    ASSERT_EQ(picture.image.size(), QSize(2, 2));
+    expectColour(picture.image, 0, 0, Qt::red);
+    expectColour(picture.image, 1, 0, Qt::blue);
+    expectColour(picture.image, 0, 1, Qt::blue);
+    expectColour(picture.image, 1, 1, Qt::red);
+}
+
+// The stored picture has a red top-left and a green top-right corner; each orientation puts
+// them where the camera meant them to be.
+TEST_F(DecoderTest, JpegHonoursEveryExifOrientation) {
+    QImage source = filled(40, 20, Qt::white);
+    QPainter painter(&source);
+    painter.fillRect(0, 0, 8, 8, Qt::red);
+    painter.fillRect(32, 0, 8, 8, Qt::green);
+    painter.end();
+    const QByteArray jpeg = encode(source, "jpeg", 95);
+    enum Corner { TL, TR, BR, BL };
+    struct Case {
+        int orientation;
+        Corner red;
+        Corner green;
+    };
+    const Case cases[] = {{1, TL, TR}, {2, TR, TL}, {3, BR, BL}, {4, BL, BR},
+                          {5, TL, BL}, {6, TR, BR}, {7, BR, TR}, {8, BL, TL}};
+    for (bool bigEndian : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "orientation " << c.orientation << (bigEndian ? " MM" : " II"));
+            const DecodedPicture picture =
+                decodePictureData(withOrientation(jpeg, c.orientation, bigEndian));
+            ASSERT_EQ(picture.error, 0);
+            const QSize expected = c.orientation >= 5 ? QSize(20, 40) : QSize(40, 20);
+            ASSERT_EQ(picture.image.size(), expected);
+            const auto at = [&](Corner corner) {
+                const int w = expected.width() - 1;
+                const int h = expected.height() - 1;
+                const QPoint points[] = {{2, 2}, {w - 2, 2}, {w - 2, h - 2}, {2, h - 2}};
+                return points[corner];
+            };
+            const QPoint red = at(c.red);
+            const QPoint green = at(c.green);
+            expectColour(picture.image, red.x(), red.y(), Qt::red, 40);
+            expectColour(picture.image, green.x(), green.y(), Qt::green, 40);
+        }
+    }
+}
+
+TEST_F(DecoderTest, JpegWithoutExifKeepsItsSizeAndIsOpaque) {
+    const DecodedPicture picture = decodePictureData(encode(filled(33, 17, Qt::blue), "jpeg", 90));
+    ASSERT_EQ(picture.error, 0);
+    EXPECT_EQ(picture.image.size(), QSize(33, 17));
+    expectColour(picture.image, 16, 8, Qt::blue, 8);
+    // The decoder's padding byte must be the opaque alpha an RGB32 picture promises.
+    const QImage argb = picture.image.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(reinterpret_cast<const QRgb*>(picture.image.constBits())[0]), 255);
+    EXPECT_EQ(argb.pixelColor(0, 0).alpha(), 255);
+}
+
+// Stray bytes inside the data only make libjpeg warn: the picture is still shown.
+TEST_F(DecoderTest, JpegWithCorruptBytesStillDecodes) {
+    QByteArray jpeg = encode(filled(16, 16, Qt::blue), "jpeg", 90);
+    ASSERT_TRUE(jpeg.endsWith("\xFF\xD9"));
+    jpeg.insert(jpeg.size() - 2, QByteArray("\x12\x34\x56", 3));
+    const DecodedPicture picture = decodePictureData(jpeg);
+    ASSERT_EQ(picture.error, 0);
+    EXPECT_EQ(picture.image.size(), QSize(16, 16));
+    expectColour(picture.image, 8, 8, Qt::blue, 8);
+}
+
+TEST_F(DecoderTest, IconShowsItsLargestEntry) {
+    const QByteArray ico = iconFile({filled(16, 16, Qt::red, QImage::Format_ARGB32),
+                                     filled(48, 48, Qt::blue, QImage::Format_ARGB32),
+                                     filled(32, 32, Qt::green, QImage::Format_ARGB32)});
+    const DecodedPicture picture = decodePictureData(ico);
+    ASSERT_EQ(picture.error, 0);
+    EXPECT_EQ(picture.image.size(), QSize(48, 48));
+    expectColour(picture.image, 24, 24, Qt::blue);
+}
+
+TEST_F(DecoderTest, CursorAndAnimatedCursor) {
+    const QByteArray cursor = iconFile({filled(32, 32, Qt::green, QImage::Format_ARGB32)}, 2);
+    for (const auto& [name, data] : {std::pair{"cur", cursor}, std::pair{"ani", aniFile(cursor)}}) {
+        SCOPED_TRACE(name);
+        const DecodedPicture picture = decodePictureData(data);
+        ASSERT_EQ(picture.error, 0);
+        EXPECT_EQ(picture.image.size(), QSize(32, 32));
+        expectColour(picture.image, 10, 20, Qt::green);
+    }
+}
+
+TEST_F(DecoderTest, XbmText) {
+    const QByteArray xbm(
+        "#define t_width 8\n#define t_height 2\n"
+        "static char t_bits[] = { 0x01, 0x80 };\n");
+    const DecodedPicture picture = decodePictureData(xbm);
+    ASSERT_EQ(picture.error, 0);
+    ASSERT_EQ(picture.image.size(), QSize(8, 2));
+    EXPECT_EQ(qGray(picture.image.pixel(0, 0)), 0);
+    EXPECT_EQ(qGray(picture.image.pixel(1, 0)), 255);
+    EXPECT_EQ(qGray(picture.image.pixel(7, 1)), 0);
+}
+
+TEST_F(DecoderTest, MetafilesRenderAtTheirNaturalSize) {
+    for (const auto& [name, data] : {std::pair{"wmf", tinyWmf()}, std::pair{"emf", tinyEmf()}}) {
+        SCOPED_TRACE(name);
+        const DecodedPicture picture = decodePictureData(data);
+        ASSERT_EQ(picture.error, 0);
+        EXPECT_NEAR(picture.image.width(), 100, 1);
+        EXPECT_NEAR(picture.image.height(), 50, 1);
+        // The rectangle covers the inner 80 % of the frame, with a black outline.
+        expectColour(picture.image, 50, 25, Qt::red, 2);
+        expectColour(picture.image, 13, 25, Qt::red, 2);
+        expectColour(picture.image, 87, 25, Qt::red, 2);
+        EXPECT_EQ(picture.image.pixelColor(10, 25).alpha(), 255);
+        EXPECT_EQ(picture.image.pixelColor(7, 25).alpha(), 0);
+        EXPECT_EQ(picture.image.pixelColor(93, 25).alpha(), 0);
+        EXPECT_EQ(picture.image.pixelColor(50, 2).alpha(), 0);
+    }
+}
+
+// Without the placeable header a WMF has no frame: the drawing's own extent is the picture.
+TEST_F(DecoderTest, StandardWmfWithoutPlaceableHeader) {
+    const DecodedPicture picture = decodePictureData(tinyWmf().mid(22));
+    ASSERT_EQ(picture.error, 0);
+    EXPECT_FALSE(picture.image.size().isEmpty());
+    expectColour(picture.image, picture.image.width() / 2, picture.image.height() / 2, Qt::red, 2);
+}
+
+TEST_F(DecoderTest, HugeMetafilesAreShrunk) {
+    for (const auto& [name, data] :
+         {std::pair{"wmf", tinyWmf(32000, 16000)}, std::pair{"emf", tinyEmf(100000, 50000)}}) {
+        SCOPED_TRACE(name);
+        const DecodedPicture picture = decodePictureData(data);
+        ASSERT_EQ(picture.error, 0);
+        EXPECT_EQ(picture.image.width(), kMaxMetafileSide);
+        EXPECT_NEAR(picture.image.height(), kMaxMetafileSide / 2, 1);
+        expectColour(picture.image, kMaxMetafileSide / 2, kMaxMetafileSide / 4, Qt::red, 2);
+    }
+}
+
+// ---- bad input ---------------------------------------------------------------------------
+
+TEST_F(DecoderTest, BadInputIsAnInvalidPicture) {
+    QByteArray random(4096, Qt::Uninitialized);
+    QRandomGenerator generator(1234);
+    for (char& c : random)
+        c = char(generator.bounded(256));
+
+    const QImage photo = filled(64, 48, Qt::yellow);
+    const QByteArray png = encode(photo, "png");
+    const QByteArray jpeg = encode(photo, "jpeg", 90);
+    const QByteArray bmp = encode(photo, "bmp");
+
+    QByteArray hugeJpeg = jpeg;
+    const qsizetype sof = sofSizeField(hugeJpeg);
+    EXPECT_GT(sof, 0);
+    setBe16(hugeJpeg, sof, 60000);
+    setBe16(hugeJpeg, sof + 2, 60000);
+    QByteArray hugePng = png;
+    setBe32(hugePng, 16, 60000);
+    setBe32(hugePng, 20, 60000);
+    setBe32(hugePng, 29, crc32(hugePng.constData() + 12, 17));
+    QByteArray hugeBmp = bmp;
+    set32(hugeBmp, 18, 60000);
+    set32(hugeBmp, 22, 60000);
+
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"random bytes", random},
+        {"text", QByteArray("just some words, not a picture\n")},
+        {"truncated png", png.left(png.size() / 2)},
+        {"truncated jpeg", jpeg.left(jpeg.size() * 2 / 3)},
+        {"jpeg header only", jpeg.left(sofSizeField(jpeg) + 8)},
+        {"truncated bmp", bmp.left(bmp.size() / 2)},
+        {"rle bmp without end", rle8Bmp(false)},
+        {"truncated gif", tinyGif().left(30)},
+        {"truncated ico", iconFile({filled(48, 48, Qt::blue, QImage::Format_ARGB32)}).left(200)},
+        {"ani without frames", riffChunk("RIFF", QByteArray("ACON"))},
+        {"truncated ani", aniFile(iconFile({filled(8, 8, Qt::red)})).left(80)},
+        {"truncated wmf", tinyWmf().left(60)},
+        {"empty wmf bounds", tinyWmf(0, 0)},
+        {"truncated emf", tinyEmf().left(120)},
+        {"60000 x 60000 jpeg", hugeJpeg},
+        {"60000 x 60000 png", hugePng},
+        {"60000 x 60000 bmp", hugeBmp},
+        {"60000 x 60000 gif", tinyGif(60000, 60000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture picture = decodePictureData(c.data);
+        EXPECT_EQ(picture.error, ErrInvalidPicture);
+        EXPECT_TRUE(picture.image.isNull());
+    }
+}
+
+// Flipped bytes in otherwise well-formed files: each is decoded or refused, never a crash.
+TEST_F(DecoderTest, DamagedFilesNeverCrash) {
+    const QImage icon = filled(16, 16, Qt::red, QImage::Format_ARGB32);
+    const std::pair<const char*, QByteArray> seeds[] = {
+        {"wmf", tinyWmf()},
+        {"emf", tinyEmf()},
+        {"ani", aniFile(iconFile({icon}, 2))},
+        {"ico", iconFile({icon, filled(32, 32, Qt::blue, QImage::Format_ARGB32)})},
+        {"gif", tinyGif()},
+        {"rle", rle8Bmp()},
+        {"jpeg", encode(filled(24, 16, Qt::cyan), "jpeg", 80)},
+    };
+    QRandomGenerator generator(99);
+    for (const auto& [name, seed] : seeds) {
+        for (int round = 0; round < FUZZ_ROUNDS; ++round) {
+            QByteArray data = seed;
+            for (int flips = 1 + int(generator.bounded(4)); flips > 0; --flips) {
+                data[generator.bounded(int(data.size()))] = char(generator.bounded(256));
+            }
+            const DecodedPicture picture = decodePictureData(data);
+            ASSERT_TRUE(picture.error == 0 || picture.error == ErrInvalidPicture)
+                << name << " round " << round << ": " << picture.error;
+            ASSERT_EQ(picture.image.isNull(), picture.error != 0) << name << " round " << round;
+        }
+    }
+}
+
+// ---- files -------------------------------------------------------------------------------
+
+TEST_F(DecoderTest, ContentWinsOverTheExtension) {
+    QImage source = filled(5, 4, Qt::magenta);
+    const DecodedPicture png = decodePicture(write("photo.bmp", encode(source, "png")));
+    ASSERT_EQ(png.error, 0);
+    EXPECT_EQ(png.image.size(), QSize(5, 4));
+    expectColour(png.image, 2, 2, Qt::magenta);
+
+    const DecodedPicture text = decodePicture(write("notes.jpg", "not a picture at all"));
+    EXPECT_EQ(text.error, ErrInvalidPicture);
+}
+
+TEST_F(DecoderTest, FileErrors) {
+    EXPECT_EQ(decodePicture(dir_.filePath("gone.bmp")).error, ErrFileNotFound);
+    EXPECT_EQ(decodePicture(dir_.filePath("no-folder/gone.bmp")).error, ErrPathNotFound);
+    EXPECT_EQ(decodePicture(write("empty.gif", QByteArray())).error, ErrInvalidPicture);
+    if (::geteuid() != 0) {  // root reads whatever the permission bits say
+        const QString locked = write("locked.png", encode(filled(2, 2, Qt::red), "png"));
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+        EXPECT_EQ(decodePicture(locked).error, ErrPathFileAccess);
+    }
+}
+
+TEST_F(DecoderTest, WriteBmpFlattensOnWhite) {
+    QImage picture = filled(4, 3, Qt::transparent, QImage::Format_ARGB32);
+    picture.setPixelColor(0, 0, Qt::red);
+    picture.setPixelColor(1, 0, QColor(0, 0, 255, 128));
+    const QString path = dir_.filePath("shown.bmp");
+    ASSERT_TRUE(writeBmp(picture, path).ok());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(2) == "BM");
+    const DecodedPicture back = decodePicture(path);
+    ASSERT_EQ(back.error, 0);
+    ASSERT_EQ(back.image.size(), QSize(4, 3));
+    EXPECT_FALSE(back.image.hasAlphaChannel());
+    expectColour(back.image, 0, 0, Qt::red);
+    expectColour(back.image, 1, 0, QColor(127, 127, 255), 1);
+    expectColour(back.image, 3, 2, Qt::white);
+}
+
+TEST_F(DecoderTest, WriteBmpErrors) {
+    const QImage picture = filled(2, 2, Qt::red);
+    EXPECT_EQ(writeBmp(picture, dir_.filePath("missing/out.bmp")).error, ErrPathNotFound);
+    const QString readOnly = write("readonly.bmp", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    EXPECT_EQ(writeBmp(picture, readOnly).error, ErrPathFileAccess);
+    QFile old(readOnly);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    if (QFile::exists("/dev/full")) {
+        // /dev/full is no regular file to replace, but writing to it reports a full disk.
+        EXPECT_EQ(writeBmp(picture, "/dev/full").error, ErrDiskFull);
+    }
+}
+
+}  // namespace
