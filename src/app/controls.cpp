@@ -27,7 +27,7 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
 
 void PictureBox::growCanvas(const QSize& size) {
     if (canvas_.width() >= size.width() && canvas_.height() >= size.height()) return;
-    QImage grown(size.expandedTo(canvas_.size()), QImage::Format_RGB32);
+    QImage grown(size.expandedTo(canvas_.size()).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     grown.fill(background_);
     if (!canvas_.isNull()) {
         QPainter p(&grown);

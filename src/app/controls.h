@@ -25,7 +25,11 @@ public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     // The persistent image; draw on it, then call update() for the changed rectangle.
-    QImage& canvas() { return canvas_; }
+    QImage& canvas()
+    {
+        growCanvas(size());  // resize events reach a hidden widget only when it is shown
+        return canvas_;
+    }
     const QImage& canvas() const { return canvas_; }
 
     // The picture held (a null image when none). Setting one paints it at (0, 0).

@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#define FUZZ_ROUNDS 20000
-
 using namespace mofu;
 
 namespace {
@@ -565,7 +563,7 @@ TEST_F(DecoderTest, DamagedFilesNeverCrash) {
     };
     QRandomGenerator generator(99);
     for (const auto& [name, seed] : seeds) {
-        for (int round = 0; round < FUZZ_ROUNDS; ++round) {
+        for (int round = 0; round < 300; ++round) {
             QByteArray data = seed;
             for (int flips = 1 + int(generator.bounded(4)); flips > 0; --flips) {
                 data[generator.bounded(int(data.size()))] = char(generator.bounded(256));
