@@ -29,10 +29,19 @@ namespace {
 constexpr int SelectedRole = Qt::UserRole + 1;
 
 void sortNames(QStringList& names) {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;  // names that differ only in case keep a fixed order
+    // Fold each name once rather than in every comparison: a folder of 20,000 pictures makes
+    // some 300,000 comparisons.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(size_t(names.size()));
+    for (QString& name : names)
+        keyed.emplace_back(name.toCaseFolded(), std::move(name));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int c = QString::compare(a.first, b.first, Qt::CaseSensitive);
+        return c != 0 ? c < 0
+                      : a.second < b.second;  // names that differ only in case keep a fixed order
     });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[size_t(i)].second);
 }
 
 // Draws the list's own selection, which Qt's selection model does not know about.
@@ -131,7 +140,7 @@ QString normalFolderPath(const QString& path) {
     return clean;
 }
 
-FolderEntries readFolder(const QString& folder) {
+FolderEntries readFolder(const QString& folder, const PatternMatcher* filter) {
     FolderEntries out;
 #ifdef Q_OS_UNIX
     DIR* dir = opendir(QFile::encodeName(folder).constData());
@@ -159,9 +168,10 @@ FolderEntries readFolder(const QString& folder) {
                 isDir = S_ISDIR(st.st_mode);
             }
         }
-        if (isFile)
-            out.files.append(QFile::decodeName(raw));
-        else if (isDir)
+        if (isFile) {
+            QString name = QFile::decodeName(raw);
+            if (!filter || filter->matches(name)) out.files.append(std::move(name));
+        } else if (isDir)
             out.folders.append(QFile::decodeName(raw));
     }
     closedir(dir);
@@ -176,7 +186,7 @@ FolderEntries readFolder(const QString& folder) {
     while (it.hasNext()) {
         it.next();
         const QFileInfo entry = it.fileInfo();
-        if (entry.isFile())
+        if (entry.isFile() && (!filter || filter->matches(entry.fileName())))
             out.files.append(entry.fileName());
         else if (entry.isDir())
             out.folders.append(entry.fileName());
@@ -203,15 +213,11 @@ Status FileList::setFolder(const QString& path) {
     const QString folder = normalFolderPath(path);
     if (folder.isEmpty()) return {ErrPathNotFound};
     if (folder == folder_) return {};
-    FolderEntries entries = readFolder(folder);
+    const PatternMatcher matcher(pattern_);
+    FolderEntries entries = readFolder(folder, &matcher);
     if (entries.error == ErrPathNotFound) return {ErrPathNotFound};
     folder_ = folder;
-    const PatternMatcher matcher(pattern_);
-    QStringList names;
-    names.reserve(entries.files.size());
-    for (const QString& name : std::as_const(entries.files))
-        if (matcher.matches(name)) names.append(name);
-    model_->setEntries(std::move(names));
+    model_->setEntries(std::move(entries.files));
     anchor_ = -1;
     emit folderChanged(folder_);
     return {entries.error};
@@ -230,13 +236,9 @@ Status FileList::refresh() {
 Status FileList::read() {
     anchor_ = -1;
     if (folder_.isEmpty()) return {};
-    FolderEntries entries = readFolder(folder_);
     const PatternMatcher matcher(pattern_);
-    QStringList names;
-    names.reserve(entries.files.size());
-    for (const QString& name : std::as_const(entries.files))
-        if (matcher.matches(name)) names.append(name);
-    model_->setEntries(std::move(names));
+    FolderEntries entries = readFolder(folder_, &matcher);
+    model_->setEntries(std::move(entries.files));
     return {entries.error};
 }
 
