@@ -1,11 +1,13 @@
-// Decoding a large photograph: our loader against a bare libturbojpeg decode of the same bytes
-// into a plain buffer, the least any JPEG viewer can do.
+// Decoding and showing a large photograph: our loader, and the whole click → picture, overview,
+// labels and gauge path of the running program, against a bare libturbojpeg decode of the same
+// bytes into a plain buffer, the least any JPEG viewer can do.
 
 #include <benchmark/benchmark.h>
 
 #include <turbojpeg.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -13,6 +15,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QApplication>
+
+#include "app/form1.h"
+#include "app_fixture.h"
+#include "nav/file_list.h"
 #include "viewer/decoder.h"
 
 namespace {
@@ -88,6 +95,32 @@ void BM_DecodePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A click on the photograph's entry in the running program, until the window has painted the
+// picture, the overview, the labels and the gauge.
+void BM_ShowPicture(benchmark::State& state) {
+    mofu::AppFixture fixture;
+    fixture.writeDefaultSettings();
+    fixture.start(QFileInfo(photo().path).absolutePath());
+    auto* list = fixture.find<mofu::FileList>("File1");
+    mofu::Form1& window = fixture.form();
+    for (auto _ : state) {
+        list->setSelected(0, true);
+        window.repaint();
+        if (window.state().currentFile != QLatin1String("photo.jpg")) {
+            state.SkipWithError("the photograph was not shown");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "fileops/form3.h"
 #include "launcher/form4.h"
+#include "platform/files.h"
 #include "slideshow/form2.h"
 #include "speech/questions.h"
 
@@ -31,14 +32,20 @@ void App::askExit() {
 }
 
 void App::confirmExit() {
-    const Status saved = saveSettingsFile(iniPath(), liveSettings());
-    if (saved.error == ErrPathFileAccess) {
+    // Only a read-only settings file is reported; any other failed write goes unnoticed and the
+    // next start repairs the file. (A folder that refuses the write also reports 75, but the box
+    // would wrongly blame the file.)
+    const bool readOnly =
+        files::fileExists(iniPath()) && (files::attributes(iniPath()) & files::AttrReadOnly);
+    if (readOnly) {
         services_.dialogs->messageBox(
             form1_.get(), QStringLiteral("Mofu.iniの書き込みエラー"),
             QStringLiteral("設定ファイル『 Mofu.ini 』が、\r\n"
                            "読み取り専用ファイルになっていて、データを保存できません。\r\n"
                            "読み取り専用のチェックを外して、次回から起動して下さい。"),
             MsgIcon::Information, MsgButtons::Ok);
+    } else {
+        (void)saveSettingsFile(iniPath(), liveSettings());
     }
     endProgram();
 }

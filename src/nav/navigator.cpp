@@ -51,8 +51,12 @@ int Navigator::goTo(const QString& folder) {
     MainControls& c = x_.c;
     const QString root = x_.services.volumes->rootOf(folder);
     if (!root.isEmpty() && !x_.services.volumes->isReady(root)) return ErrDeviceUnavailable;
-    QSignalBlocker block(c.drive1);  // the folder list below does the drive change's work
+    // The folder list below does the drive change's work. The drive list's signals stay on, so
+    // that it keeps its own record of the chosen drive and a later choice of the drive left
+    // behind is still heard.
+    settingDrive_ = true;
     c.drive1->setDrive(folder);
+    settingDrive_ = false;
     const Status status = c.dir1->setPath(folder);
     if (!status) return status.error;
     folderChanged(c.dir1->path());
@@ -60,6 +64,7 @@ int Navigator::goTo(const QString& folder) {
 }
 
 void Navigator::driveChanged(const QString& root) {
+    if (settingDrive_) return;
     MainControls& c = x_.c;
     if (!x_.services.volumes->isReady(root)) {
         x_.startS(driveFailureLine(x_.services.volumes->driveType(root), c.drive1->driveName()));

@@ -39,6 +39,7 @@ private:
     MainContext& x_;
     bool listClickOn_ = true;
     bool failingOver_ = false;
+    bool settingDrive_ = false;  // goTo moves the drive list itself
 };
 
 }  // namespace mofu

@@ -51,8 +51,8 @@ DecodedPicture renderSvg(QSvgRenderer& renderer, QSize size) {
     return {image, ErrNone};
 }
 
-// The standard header after the optional placeable one, and the file's size as it declares
-// it; false when the file is shorter than that.
+// True when the file holds all that its standard header (after the optional placeable one)
+// declares, in whole records up to the EOF record.
 bool wmfComplete(const QByteArray& data) {
     const std::size_t size = std::size_t(data.size());
     const std::size_t start = le32(bytes(data)) == kPlaceableKey ? kPlaceableSize : 0;
@@ -79,6 +79,13 @@ struct WmfApi {
     }
 };
 
+// The header's device bounds (inclusive) and its frame (0.01 mm, exclusive) both hold a picture.
+bool emfHasBounds(const uchar* header) {
+    const auto at = [header](int offset) { return qint64(qint32(le32(header + offset))); };
+    return at(16) >= at(8) && at(20) >= at(12) && at(32) > at(24) && at(36) > at(28);
+}
+
+// Records from the header to the EOF record, each whole and inside the file.
 bool emfComplete(const QByteArray& data) {
     const uchar* p = bytes(data);
     const std::size_t size = std::size_t(data.size());
@@ -89,6 +96,7 @@ bool emfComplete(const QByteArray& data) {
         if (recordSize < 8 || recordSize % 4 != 0 || recordSize > size - pos) return false;
         if ((pos == 0) != (type == kEmrHeader)) return false;
         if (type == kEmrEof) return true;
+        if (type == kEmrHeader && (recordSize < kEmfHeaderMin || !emfHasBounds(p))) return false;
         pos += recordSize;
     }
     return false;

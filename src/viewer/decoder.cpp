@@ -138,35 +138,35 @@ struct IcoEntry {
 
 // ---- the file ---------------------------------------------------------------------------
 
-// Reads the whole regular file; errors as the platform layer reports them.
-DecodedPicture readFile(const QString& path, QByteArray* data) {
+// Reads the whole regular file; returns 0 or the error as the platform layer reports it.
+int readFile(const QString& path, QByteArray* data) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0) return {QImage(), files::errorForPath(path, errno)};
-    if (!S_ISREG(st.st_mode)) return {QImage(), ErrFileNotFound};
-    if (st.st_size > kMaxPictureBytes) return invalidPicture();
+    if (::stat(name.constData(), &st) != 0) return files::errorForPath(path, errno);
+    if (!S_ISREG(st.st_mode)) return ErrFileNotFound;
+    if (st.st_size > kMaxPictureBytes) return ErrInvalidPicture;
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {QImage(), files::errorForPath(path, errno)};
+    if (fd < 0) return files::errorForPath(path, errno);
+    int error = 0;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPictureBytes) {
-        ::close(fd);
-        return invalidPicture();
-    }
-    data->resize(qsizetype(st.st_size));
-    qsizetype done = 0;
-    while (done < data->size()) {
-        const ssize_t n = ::read(fd, data->data() + done, std::size_t(data->size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            return {QImage(), files::errorFromErrno(e)};
+        error = ErrInvalidPicture;  // swapped for something else since the first look
+    } else {
+        data->resize(qsizetype(st.st_size));
+        qsizetype done = 0;
+        while (done < data->size()) {
+            const ssize_t n = ::read(fd, data->data() + done, std::size_t(data->size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = files::errorFromErrno(errno);
+                break;
+            }
+            if (n == 0) break;  // the file shrank meanwhile
+            done += n;
         }
-        if (n == 0) break;  // the file shrank meanwhile
-        done += n;
+        data->resize(done);
     }
     ::close(fd);
-    data->resize(done);
-    return {QImage(), ErrNone};
+    return error;
 }
 
 }  // namespace
@@ -275,7 +275,7 @@ DecodedPicture decodePictureData(const QByteArray& data) {
 
 DecodedPicture decodePicture(const QString& path) {
     QByteArray data;
-    if (DecodedPicture failure = readFile(path, &data); failure.error != ErrNone) return failure;
+    if (const int error = readFile(path, &data); error != ErrNone) return {QImage(), error};
     return decodePictureData(data);
 }
 
@@ -295,17 +295,30 @@ Status writeBmp(const QImage& picture, const QString& path) {
             return {ErrDecoderFailure};
         }
     }
-    // Read-only is judged by the attribute, as everywhere else, not left to the kernel.
-    Status status;
-    const int attributes = files::attributes(path, &status);
-    if (attributes >= 0 && (attributes & (files::AttrReadOnly | files::AttrFolder))) {
+    // Read-only is judged by the attribute, as everywhere else, not left to the kernel; only a
+    // regular file is ever replaced.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat existing {};
+    const bool replacing = ::stat(name.constData(), &existing) == 0;
+    if (replacing &&
+        (!S_ISREG(existing.st_mode) || (files::attributes(path) & files::AttrReadOnly))) {
         return {ErrPathFileAccess};
     }
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The picture goes into a new file beside the old one, which it replaces only when whole:
+    // a full disk leaves the old file as it was.
+    QByteArray temporary = name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return {files::errorForPath(path, errno)};
+    mode_t mode = 0;
+    if (replacing) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
     qsizetype done = 0;
-    int error = 0;
     while (done < encoded.size() && error == 0) {
         const ssize_t n =
             ::write(fd, encoded.constData() + done, std::size_t(encoded.size() - done));
@@ -316,9 +329,11 @@ Status writeBmp(const QImage& picture, const QString& path) {
             done += n;
         }
     }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.constData(), name.constData()) != 0) error = errno;
     if (error != 0) {
-        ::unlink(name.constData());  // no half-written picture stays behind
+        ::unlink(temporary.constData());
         return {files::errorFromErrno(error)};
     }
     return {};

@@ -134,6 +134,7 @@ void PictureView::broken(const QString& name) {
         return;
     }
     size_.showSize(qMax<qint64>(0, bytes));
+    size_.clearGauge();  // a smaller gauge must not leave the last picture's columns behind
     size_.paintGauge(qMax<qint64>(0, bytes));
 
     c.command2->setEnabled(false);

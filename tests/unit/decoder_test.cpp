@@ -11,8 +11,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <functional>
@@ -536,6 +541,7 @@ TEST_F(DecoderTest, BadInputIsAnInvalidPicture) {
         {"truncated wmf", tinyWmf().left(60)},
         {"empty wmf bounds", tinyWmf(0, 0)},
         {"truncated emf", tinyEmf().left(120)},
+        {"empty emf bounds", tinyEmf(0, 0)},
         {"60000 x 60000 jpeg", hugeJpeg},
         {"60000 x 60000 png", hugePng},
         {"60000 x 60000 bmp", hugeBmp},
@@ -605,7 +611,8 @@ TEST_F(DecoderTest, WriteBmpFlattensOnWhite) {
     picture.setPixelColor(0, 0, Qt::red);
     picture.setPixelColor(1, 0, QColor(0, 0, 255, 128));
     const QString path = dir_.filePath("shown.bmp");
-    ASSERT_TRUE(writeBmp(picture, path).ok());
+    ASSERT_TRUE(writeBmp(filled(9, 9, Qt::green), path).ok());
+    ASSERT_TRUE(writeBmp(picture, path).ok());  // replaces the first
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -622,16 +629,47 @@ TEST_F(DecoderTest, WriteBmpFlattensOnWhite) {
 TEST_F(DecoderTest, WriteBmpErrors) {
     const QImage picture = filled(2, 2, Qt::red);
     EXPECT_EQ(writeBmp(picture, dir_.filePath("missing/out.bmp")).error, ErrPathNotFound);
+    EXPECT_EQ(writeBmp(picture, dir_.path()).error, ErrPathFileAccess);  // a folder
     const QString readOnly = write("readonly.bmp", "old");
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     EXPECT_EQ(writeBmp(picture, readOnly).error, ErrPathFileAccess);
     QFile old(readOnly);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
-    if (QFile::exists("/dev/full")) {
-        // /dev/full is no regular file to replace, but writing to it reports a full disk.
-        EXPECT_EQ(writeBmp(picture, "/dev/full").error, ErrDiskFull);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"readonly.bmp"});
+}
+
+// On a 64 KiB tmpfs mounted in a child's private mount namespace (so nothing else sees it), a
+// 160 KB picture fills the disk: 61, and the file it was to replace is left as it was.
+TEST_F(DecoderTest, WriteBmpOnAFullDiskKeepsTheOldFile) {
+    const QString volume = dir_.filePath("vol");
+    ASSERT_TRUE(QDir().mkpath(volume));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const QByteArray target = QFile::encodeName(volume);
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", target.constData(), "tmpfs", 0, "size=64k") != 0) {
+            ::_exit(77);
+        }
+        const QString path = volume + "/shown.bmp";
+        QFile old(path);
+        if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3) ::_exit(2);
+        old.close();
+        const int error = writeBmp(filled(200, 200, Qt::red), path).error;
+        if (error != ErrDiskFull) ::_exit(3);
+        if (!old.open(QIODevice::ReadOnly) || old.readAll() != "old") ::_exit(4);
+        if (QDir(volume).entryList(QDir::Files) != QStringList{"shown.bmp"}) ::_exit(5);
+        ::_exit(0);
     }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a private tmpfs here";
+    // 3: not 61; 4: the old file changed; 5: a partial file stayed behind.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

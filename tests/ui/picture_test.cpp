@@ -1,0 +1,249 @@
+// Loading the focused file: the viewport, the overview, the names and sizes shown, the
+// announcement, broken and vanished files, and clearing when the list moves to another folder.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+#include "app/controls.h"
+#include "app/form1.h"
+#include "app_fixture.h"
+#include "nav/file_list.h"
+#include "nav/folder_list.h"
+#include "test_pictures.h"
+
+using namespace mofu;
+
+namespace {
+
+const QString kBrokenLine = QStringLiteral(
+    "*03この画像は壊れてるみたい。*Reコピー、移動、削除、名前の変更しかできないよ。");
+const QString kVanishedLine = QStringLiteral(
+    "*03ファイルの読み込みに失敗したよ…。*Re別のアプリケーションで削除されたのかな？");
+
+QString loadedLine(const QString& shownName) {
+    return "*10" + shownName + "*Reっていうファイルを読み込んだよ。*01";
+}
+
+// Starts the program in folder "pics", which holds `files` (name → bytes), listing PNG as well.
+QString startWithFiles(AppFixture& f, const QList<QPair<QString, QByteArray>>& files) {
+    f.writeDefaultSettings();
+    const QString folder = f.makeFolder("pics");
+    for (const auto& [name, bytes] : files)
+        f.writeFile("pics/" + name, bytes);
+    f.start(folder);
+    f.find<FileList>("File1")->setPattern("*.BMP;*.PNG;*.JPG");
+    return folder;
+}
+
+int indexOf(FileList* list, const QString& name) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->entry(i) == name) return i;
+    failRunningTest("no entry " + name);
+    return -1;
+}
+
+QString text(AppFixture& f, const char* label) {
+    return f.find<QLabel>(label)->text();
+}
+
+bool enabled(AppFixture& f, const char* control) {
+    return f.find(control)->isEnabled();
+}
+
+}  // namespace
+
+class PictureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadsAndShows_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("bmp") << "shot.bmp"
+                             << "BMP" << true;
+        QTest::newRow("png") << "shot.png"
+                             << "PNG" << true;
+        QTest::newRow("jpeg") << "shot.jpg"
+                              << "JPG" << false;
+    }
+
+    void loadsAndShows() {
+        QFETCH(QString, name);
+        QFETCH(QString, format);
+        QFETCH(bool, lossless);
+        const QColor color(20, 120, 220);
+        AppFixture f;
+        const QString folder = startWithFiles(
+            f, {{name, pictureBytes(QSize(37, 23), color, format.toLatin1().constData())}});
+        auto* picture = f.find<PictureBox>("Picture1");
+        picture->move(-15, -9);  // as a drag would leave it
+
+        clickEntry(f.find<FileList>("File1"), 0);
+        QCOMPARE(picture->pos(), QPoint(0, 0));
+        QCOMPARE(picture->size(), QSize(37, 23));
+        QCOMPARE(picture->picture().size(), QSize(37, 23));
+        const QColor shown = picture->picture().pixelColor(18, 11);
+        if (lossless)
+            QCOMPARE(shown, color);
+        else
+            QVERIFY(qAbs(shown.red() - color.red()) + qAbs(shown.blue() - color.blue()) < 24);
+        QCOMPARE(f.find<ImageBox>("Image1")->picture().size(), QSize(37, 23));
+        QCOMPARE(text(f, "Label7"), name);
+        QCOMPARE(f.find("Picture5")->toolTip(), name);
+        QCOMPARE(text(f, "Label4"), QString("37*23"));
+        QCOMPARE(text(f, "Label5"), QString("---,---,---"));
+        const qint64 bytes = QFileInfo(folder + name).size();
+        QVERIFY(bytes < 1000 * 1024);  // no thousands separator below
+        QCOMPARE(text(f, "Label3"), QString::number(bytes / 1024.0, 'f', 1) + "KB");
+        QCOMPARE(text(f, "Label11"), QString("1"));
+        QCOMPARE(f.spoken(), loadedLine(name));
+        QVERIFY(f.form().state().fileChosen);
+        QCOMPARE(f.form().state().currentFile, name);
+        for (const char* button : {"Command2", "Command3", "Command4", "Command6", "Command7",
+                                   "Command9", "Command12", "Command13", "Command15"})
+            QVERIFY2(enabled(f, button), button);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void announcesNamesUpToFiftyCharacters_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const QString fifty = QString(46, 'n') + ".bmp";
+        const QString fiftyOne = QString(47, 'n') + ".bmp";
+        QTest::newRow("50") << fifty << fifty;
+        QTest::newRow("51") << fiftyOne << fiftyOne.left(50) + "...";
+        const QString wide = QString(47, QChar(0x753B)) + ".bmp";  // 51 characters, 3 bytes each
+        QTest::newRow("51 kanji") << wide << wide.left(50) + "...";
+    }
+
+    void announcesNamesUpToFiftyCharacters() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        AppFixture f;
+        startWithFiles(f, {{name, pictureBytes(QSize(4, 4), Qt::green)}});
+        clickEntry(f.find<FileList>("File1"), 0);
+        QCOMPARE(f.spoken(), loadedLine(shown));
+        QCOMPARE(text(f, "Label7"), name);  // the label keeps the whole name
+    }
+
+    void oneLoadGoesUnannouncedAfterSayLoadedIsOff() {
+        AppFixture f;
+        startWithFiles(f, {{"a.bmp", pictureBytes(QSize(4, 4), Qt::green)},
+                           {"b.bmp", pictureBytes(QSize(5, 5), Qt::green)}});
+        auto* list = f.find<FileList>("File1");
+        SpeechRecorder said(f);
+        f.form().state().sayLoaded = false;  // as a rename or an answered question leaves it
+
+        clickEntry(list, 0);
+        QCOMPARE(said.lines(), QStringList{});
+        QCOMPARE(text(f, "Label7"), QString("a.bmp"));
+        QVERIFY(f.form().state().sayLoaded);
+        clickEntry(list, 1);
+        QCOMPARE(said.lines(), QStringList{loadedLine("b.bmp")});
+    }
+
+    void brokenFile_data() {
+        QTest::addColumn<bool>("summing");
+        QTest::newRow("single size") << false;
+        QTest::newRow("summing mode") << true;
+    }
+
+    void brokenFile() {
+        QFETCH(bool, summing);
+        AppFixture f;
+        startWithFiles(f, {{"a.bmp", pictureBytes(QSize(40, 30), Qt::green, "BMP", 10240)},
+                           {"x.bmp", brokenBytes(2048)}});
+        if (summing) setTag(f.find<QObject>("Check2"), "1");
+        auto* list = f.find<FileList>("File1");
+        auto* picture = f.find<PictureBox>("Picture1");
+        clickEntry(list, indexOf(list, "a.bmp"));
+        QCOMPARE(text(f, "Label3"), QString(summing ? "計 10.0KB" : "10.0KB"));
+        f.form().state().sayLoaded = false;
+
+        // Both selected, the broken one focused: its own size, not the selection's 12 KB.
+        clickEntry(list, indexOf(list, "x.bmp"), Qt::ControlModifier);
+        QCOMPARE(f.spoken(), kBrokenLine);
+        QCOMPARE(text(f, "Label7"), QString("（　破損ファイル　）"));
+        QCOMPARE(text(f, "Label4"), QString("****"));
+        QCOMPARE(text(f, "Label3"), QString(summing ? "計 2.0KB" : "2.0KB"));
+        QCOMPARE(text(f, "Label11"), QString("2"));
+        QVERIFY(picture->picture().isNull());
+        QCOMPARE(picture->geometry(), QRect(0, 0, 0, 0));
+        QVERIFY(f.find<ImageBox>("Image1")->picture().isNull());
+        for (const char* button : {"Command2", "Command7", "Command12", "Command13", "Command15"})
+            QVERIFY2(!enabled(f, button), button);
+        for (const char* button : {"Command3", "Command4", "Command6", "Command9"})
+            QVERIFY2(enabled(f, button), button);
+        QVERIFY(f.form().state().fileChosen);
+        QVERIFY(!f.form().state().sayLoaded);  // a broken file is no load
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void fileDeletedBeforeTheClick_data() {
+        QTest::addColumn<bool>("summing");
+        QTest::newRow("loading") << false;
+        QTest::newRow("summing the selection") << true;
+    }
+
+    void fileDeletedBeforeTheClick() {
+        QFETCH(bool, summing);
+        AppFixture f;
+        const QString folder = startWithFiles(f, {{"a.bmp", pictureBytes(QSize(4, 4), Qt::red)},
+                                                  {"b.bmp", pictureBytes(QSize(5, 5), Qt::red)}});
+        if (summing) setTag(f.find<QObject>("Check2"), "1");
+        auto* list = f.find<FileList>("File1");
+        QVERIFY(QFile::remove(folder + "b.bmp"));
+
+        clickEntry(list, 1);
+        QCOMPARE(f.spoken(), kVanishedLine);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->entry(0), QString("a.bmp"));
+        QVERIFY(f.find<PictureBox>("Picture1")->picture().isNull());
+        QCOMPARE(f.form().state().folderPath, folder);
+        QVERIFY(!f.services.process->exited());
+        QVERIFY(!QApplication::overrideCursor());
+
+        clickEntry(list, 0);  // the list works on
+        QCOMPARE(text(f, "Label7"), QString("a.bmp"));
+    }
+
+    void anotherFolderClearsThePicture_data() {
+        QTest::addColumn<bool>("summing");
+        QTest::addColumn<QString>("emptySize");
+        QTest::newRow("single size") << false << "--KB";
+        QTest::newRow("summing mode") << true << "計 --KB";
+    }
+
+    void anotherFolderClearsThePicture() {
+        QFETCH(bool, summing);
+        QFETCH(QString, emptySize);
+        AppFixture f;
+        startWithFiles(f, {{"a.bmp", pictureBytes(QSize(30, 20), Qt::red)}});
+        if (summing) setTag(f.find<QObject>("Check2"), "1");
+        const QString other = f.makeFolder("other");
+        clickEntry(f.find<FileList>("File1"), 0);
+        QCOMPARE(text(f, "Label7"), QString("a.bmp"));
+
+        QVERIFY(f.find<FolderList>("Dir1")->setPath(other));
+        auto* picture = f.find<PictureBox>("Picture1");
+        QVERIFY(picture->picture().isNull());
+        QCOMPARE(picture->geometry(), QRect(0, 0, 0, 0));
+        QVERIFY(f.find<ImageBox>("Image1")->picture().isNull());
+        QCOMPARE(text(f, "Label7"), QString());
+        QCOMPARE(f.find("Picture5")->toolTip(), QString());
+        QCOMPARE(text(f, "Label3"), emptySize);
+        QCOMPARE(text(f, "Label11"), QString("0"));
+        for (const char* button : {"Command2", "Command3", "Command4", "Command6", "Command7",
+                                   "Command9", "Command12", "Command13", "Command15"})
+            QVERIFY2(!enabled(f, button), button);
+        // What the clearing leaves alone.
+        QCOMPARE(f.form().state().currentFile, QString("a.bmp"));
+        QVERIFY(f.form().state().fileChosen);
+        QCOMPARE(text(f, "Label4"), QString("30*20"));
+    }
+};
+
+QTEST_MAIN(PictureTest)
+#include "picture_test.moc"
