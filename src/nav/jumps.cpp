@@ -34,11 +34,12 @@ Jumps::Jumps(MainContext& context, Navigator& navigator, Questions& questions, Q
 }
 
 bool Jumps::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == x_.c.text1 && event->type() == QEvent::FocusIn) {
-        // After the click that gave the focus has placed the cursor.
-        QTimer::singleShot(0, x_.c.text1, [box = x_.c.text1] {
-            if (!box->text().isEmpty()) box->selectAll();
-        });
+    if (watched == x_.c.text1 && event->type() == QEvent::FocusIn &&
+        !x_.c.text1->text().isEmpty()) {
+        // Selected after the click that gave the focus has placed the cursor. Whether there is
+        // anything to select is decided now: text typed into an empty box before the deferred
+        // call runs must not be selected (and then overwritten by the next key).
+        QTimer::singleShot(0, x_.c.text1, [box = x_.c.text1] { box->selectAll(); });
     }
     return QObject::eventFilter(watched, event);
 }
@@ -50,7 +51,10 @@ void Jumps::jampProg() {
         typed += '/';
         x_.c.text1->setText(typed);
     }
-    const QString p = typed;
+    // The folder as the lists will name it: "/a/../a" and "/a//" are "/a/".
+    const QString p = QDir::isAbsolutePath(typed) && typed != QLatin1String("/")
+                          ? QDir::cleanPath(typed) + QLatin1Char('/')
+                          : typed;
 
     const Volumes& volumes = *x_.services.volumes;
     const QString root = QDir::isAbsolutePath(p) ? volumes.rootOf(p) : QString();

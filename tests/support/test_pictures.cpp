@@ -4,8 +4,7 @@
 #include <QImage>
 #include <QtTest>
 
-#include "app/context.h"
-#include "app_fixture.h"
+#include "doubles.h"
 #include "nav/file_list.h"
 
 namespace mofu {
@@ -42,15 +41,6 @@ void clickEntry(FileList* list, int index, Qt::KeyboardModifiers modifiers) {
         return;
     }
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
-}
-
-SpeechRecorder::SpeechRecorder(AppFixture& fixture) {
-    MainContext& context = fixture.app().context();
-    auto say = context.startS;
-    context.startS = [this, say](const QString& text) {
-        lines_.append(text);
-        say(text);
-    };
 }
 
 }  // namespace mofu

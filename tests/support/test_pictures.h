@@ -1,15 +1,13 @@
 #pragma once
 // Pictures and clicks for the UI tests of the viewer and the navigator: picture files are made
-// at test time, and what the mascot says is recorded line by line.
+// at test time.
 
 #include <QByteArray>
 #include <QColor>
 #include <QSize>
-#include <QStringList>
 
 namespace mofu {
 
-class AppFixture;
 class FileList;
 
 // A picture of one colour encoded as `format` ("BMP", "PNG", "JPG"). With `padTo` above the
@@ -22,16 +20,5 @@ QByteArray brokenBytes(int length);
 
 // A left click on entry `index` of the list, with `modifiers`.
 void clickEntry(FileList* list, int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-
-// Every line given to the mascot from now on, in order (the program's own speech still runs).
-class SpeechRecorder {
-public:
-    explicit SpeechRecorder(AppFixture& fixture);
-    const QStringList& lines() const { return lines_; }
-    void clear() { lines_.clear(); }
-
-private:
-    QStringList lines_;
-};
 
 }  // namespace mofu

@@ -14,6 +14,7 @@
 #include "nav/file_list.h"
 #include "nav/folder_list.h"
 #include "nav/navigator.h"
+#include "speech_log.h"
 #include "test_pictures.h"
 
 using namespace mofu;
@@ -61,7 +62,7 @@ private slots:
         AppFixture f;
         startIn(f, "one", {"only.bmp"});
         auto* list = f.find<FileList>("File1");
-        SpeechRecorder said(f);
+        SpeechLog said(f.app());
 
         click(f.find("Command16"));
         QVERIFY(list->isSelected(0));
@@ -84,7 +85,7 @@ private slots:
         AppFixture f;
         const QString folder = startIn(f, "empty", {});
         auto* list = f.find<FileList>("File1");
-        SpeechRecorder said(f);
+        SpeechLog said(f.app());
 
         click(f.find("Command16"));
         QCOMPARE(said.lines(), QStringList{kSelectAll});
@@ -181,7 +182,7 @@ private slots:
             ++loads;
             load(name, total);
         };
-        SpeechRecorder said(f);
+        SpeechLog said(f.app());
 
         click(f.find(button));
         QCOMPARE(said.lines(), lines);
@@ -226,7 +227,7 @@ private slots:
         f.services.volumes->setReady(root, false);
         auto* drives = f.find<DriveList>("Drive1");
         clickEntry(f.find<FileList>("File1"), 0);
-        SpeechRecorder said(f);
+        SpeechLog said(f.app());
 
         drives->setDrive(root);
         QCOMPARE(said.lines(), QStringList{line});

@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "nav/file_list.h"
 #include "nav/folder_list.h"
+#include "speech_log.h"
 #include "test_pictures.h"
 
 using namespace mofu;
@@ -133,7 +134,7 @@ private slots:
         startWithFiles(f, {{"a.bmp", pictureBytes(QSize(4, 4), Qt::green)},
                            {"b.bmp", pictureBytes(QSize(5, 5), Qt::green)}});
         auto* list = f.find<FileList>("File1");
-        SpeechRecorder said(f);
+        SpeechLog said(f.app());
         f.form().state().sayLoaded = false;  // as a rename or an answered question leaves it
 
         clickEntry(list, 0);

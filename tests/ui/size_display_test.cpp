@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "nav/file_list.h"
 #include "nav/folder_list.h"
+#include "speech_log.h"
 #include "test_pictures.h"
 
 using namespace mofu;
@@ -66,7 +67,7 @@ private slots:
         QFETCH(QStringList, texts);
         AppFixture f;
         startWithFiles(f, {{"f.bmp", fileOf(bytes)}});
-        SpeechRecorder said(f);
+        SpeechLog said(f.app());
 
         // No file yet: only the unit moves (KB → MB → B).
         QCOMPARE(sizeLabel(f)->text(), QString("--KB"));
