@@ -6,17 +6,29 @@
 #include "app/context.h"
 #include "app/controls.h"
 #include "app/form1.h"
+#include "fileops/copy_move.h"
+#include "fileops/delete_rename.h"
+#include "fileops/drop.h"
+#include "fileops/export.h"
+#include "fileops/folder_chooser.h"
 #include "fileops/form3.h"
 #include "launcher/form4.h"
+#include "launcher/launcher.h"
+#include "launcher/settings_dialog.h"
 #include "nav/jumps.h"
 #include "nav/navigator.h"
 #include "slideshow/form2.h"
+#include "slideshow/full_view.h"
 #include "speech/mascot_reactions.h"
 #include "speech/questions.h"
 #include "speech/speech_view.h"
+#include "talk/help_talk.h"
+#include "talk/time_talk.h"
+#include "viewer/inspector.h"
 #include "viewer/main_layout.h"
 #include "viewer/picture_view.h"
 #include "viewer/size_display.h"
+#include "viewer/viewport.h"
 
 namespace mofu {
 
@@ -36,9 +48,21 @@ App::App(Services services, QString appFolder, QString commandLine)
     navigator_ = std::make_unique<Navigator>(x);
     sizeDisplay_ = std::make_unique<SizeDisplay>(x);
     pictureView_ = std::make_unique<PictureView>(x, *sizeDisplay_);
+    inspector_ = std::make_unique<Inspector>(x);
+    viewport_ = std::make_unique<Viewport>(x, *inspector_);
     questions_ = std::make_unique<Questions>(x);
     reactions_ = std::make_unique<MascotReactions>(x);
     jumps_ = std::make_unique<Jumps>(x, *navigator_, *questions_);
+    folderChooser_ = std::make_unique<FolderChooser>(x, *form3_);
+    copyMove_ = std::make_unique<CopyMove>(x, *folderChooser_);
+    deleteRename_ = std::make_unique<DeleteRename>(x, *questions_);
+    pictureExport_ = std::make_unique<PictureExport>(x, *questions_);
+    fileDrop_ = std::make_unique<FileDrop>(x, *navigator_);
+    fullView_ = std::make_unique<FullView>(*form2_, x);
+    helpTalk_ = std::make_unique<HelpTalk>(x);
+    timeTalk_ = std::make_unique<TimeTalk>(x);
+    launchers_ = std::make_unique<Launchers>(x);
+    settingsDialog_ = std::make_unique<SettingsDialog>(x, *form4_, *form2_);
     layout_ =
         std::make_unique<MainLayout>(*form1_, [this](const QString& t) { speech_->startS(t); });
 
@@ -49,8 +73,9 @@ App::App(Services services, QString appFolder, QString commandLine)
     x.loadPicture = [this](const QString& name, qint64 total) { pictureView_->load(name, total); };
     x.clearPicture = [this] { pictureView_->clear(); };
     x.pictureLoaded = [this] { return pictureView_->pictureLoaded(); };
-    x.noPictureMove = [this] { pictureView_->noPictureMove(); };
+    x.noPictureMove = [this] { inspector_->noPictureMove(); };
     x.allSS = [this](bool mode) { questions_->allSS(mode); };
+    x.showFullView = [this] { fullView_->showFullView(); };
     form1_->onResized = [this] { layout_->run(); };
     wireShutdown();
 }

@@ -23,8 +23,20 @@ class PictureView;
 class Questions;
 class MascotReactions;
 class Jumps;
+class FolderChooser;
+class CopyMove;
+class DeleteRename;
+class PictureExport;
+class FileDrop;
+class FullView;
+class Inspector;
+class Viewport;
 class SizeDisplay;
 class SpeechView;
+class HelpTalk;
+class TimeTalk;
+class Launchers;
+class SettingsDialog;
 struct MainContext;
 
 class App : public QObject {
@@ -58,6 +70,8 @@ public:
     Navigator& navigator() { return *navigator_; }
     PictureView& pictureView() { return *pictureView_; }
     Questions& questions() { return *questions_; }
+    FolderChooser& folderChooser() { return *folderChooser_; }
+    FullView& fullView() { return *fullView_; }
 
     // The exit question, from the exit button or a close request of the user.
     void askExit();
@@ -93,10 +107,22 @@ private:
     std::unique_ptr<Navigator> navigator_;
     std::unique_ptr<SizeDisplay> sizeDisplay_;
     std::unique_ptr<PictureView> pictureView_;
+    std::unique_ptr<Inspector> inspector_;
+    std::unique_ptr<Viewport> viewport_;
     std::unique_ptr<Questions> questions_;
     std::unique_ptr<MascotReactions> reactions_;
     std::unique_ptr<Jumps> jumps_;
+    std::unique_ptr<FolderChooser> folderChooser_;
+    std::unique_ptr<CopyMove> copyMove_;
+    std::unique_ptr<DeleteRename> deleteRename_;
+    std::unique_ptr<PictureExport> pictureExport_;
+    std::unique_ptr<FileDrop> fileDrop_;
     std::unique_ptr<MainLayout> layout_;
+    std::unique_ptr<FullView> fullView_;
+    std::unique_ptr<HelpTalk> helpTalk_;
+    std::unique_ptr<TimeTalk> timeTalk_;
+    std::unique_ptr<Launchers> launchers_;
+    std::unique_ptr<SettingsDialog> settingsDialog_;
 };
 
 }  // namespace mofu

@@ -8,6 +8,7 @@
 
 #include "app/controls.h"
 #include "app/fonts.h"
+#include "launcher/settings_rules.h"
 
 namespace mofu {
 
@@ -69,8 +70,7 @@ Form4::Form4(QWidget* parent)
         {"メタファイル", 160, 95, 141, 41, {10, 11}},
         {"その他", 10, 140, 81, 41, {12}},
     };
-    const char* captions[] = {"*.GIF", "*.XBM", "*.JPG", "*.JPE", "*.JPEG", "*.JFIF", "*.BMP",
-                              "*.RLE", "*.ICO", "*.CUR", "*.WMF", "*.EMF",  "*.XIF"};
+    const QStringList& captions = fileTypeCaptions();
     for (int f = 0; f < 6; ++f) {
         const FrameRow& row = frameRows[f];
         frames[f] = named(new QGroupBox(row.caption, types), arrayName("Frame", f + 1));

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "viewer/decoder.h"
+#include "viewer/inspector.h"
 #include "viewer/size_display.h"
 
 namespace mofu {
@@ -14,7 +15,6 @@ namespace mofu {
 namespace {
 
 constexpr int AnnouncedLength = 50;
-constexpr double PixelsPerCentimetre = 47.4;
 
 void restoreArrow() {
     while (QApplication::overrideCursor())
@@ -37,24 +37,11 @@ bool PictureView::pictureLoaded() const {
 }
 
 QString PictureView::sizeLabelText(const QSize& size) const {
-    if (tagOf(x_.c.label4) == QLatin1String("cm"))
-        return QStringLiteral("%1*%2cm")
-            .arg(int(size.width() / PixelsPerCentimetre))
-            .arg(int(size.height() / PixelsPerCentimetre));
-    return QStringLiteral("%1*%2").arg(size.width()).arg(size.height());
+    return pictureSizeText(size, coordUnitFromTag(tagOf(x_.c.label4)));
 }
 
 void PictureView::noPictureMove() {
-    MainControls& c = x_.c;
-    c.picture4->clearPicture();
-    if (pictureLoaded())
-        c.label4->setText(sizeLabelText(c.picture1->picture().size()));
-    else
-        c.label4->setText(tagOf(c.label4) == QLatin1String("cm") ? QStringLiteral("--,--cm")
-                                                                 : QStringLiteral("---,---"));
-    c.label5->setText(QStringLiteral("---,---,---"));
-    for (Shape* bar : {c.shape2, c.shape3, c.shape4})
-        bar->resize(0, bar->height());
+    if (x_.noPictureMove) x_.noPictureMove();
 }
 
 void PictureView::load(const QString& name, qint64 selectionTotal) {

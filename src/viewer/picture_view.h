@@ -20,8 +20,7 @@ public:
     void clear();
     bool pictureLoaded() const;
 
-    // The inspector's rest state: the picture's size, no colour (its pointer side comes with
-    // the inspector).
+    // The inspector's rest state: the picture's size, no colour.
     void noPictureMove();
 
     // The announcement of a loaded file.

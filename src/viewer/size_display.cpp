@@ -59,14 +59,9 @@ void SizeDisplay::labelPressed(QMouseEvent* event) {
 }
 
 void SizeDisplay::gaugePressed(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        x_.c.label3->show();
-        x_.startS(QStringLiteral("*01ファイルサイズを数字によって表示するよ。"));
-        return;
-    }
-    x_.startS(
-        QStringLiteral("*01画像のファイルサイズを*Reフロッピーディスクのサイズによって表示するよ。*"
-                       "Re最高５枚分まで表示できるんだ。"));
+    if (event->button() != Qt::LeftButton) return;  // other buttons give the help text
+    x_.c.label3->show();
+    x_.startS(QStringLiteral("*01ファイルサイズを数字によって表示するよ。"));
 }
 
 void SizeDisplay::changeUnit() {

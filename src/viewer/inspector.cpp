@@ -1,0 +1,202 @@
+#include "viewer/inspector.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/form1.h"
+
+namespace mofu {
+
+namespace {
+
+// 47.4 pixels to the centimetre, kept as the fraction 474 / 10 so that exact multiples of
+// 47.4 never fall one short through floating-point rounding.
+constexpr int PixelsPerTenCentimetres = 474;
+constexpr double BarScale = 91.0 / 256.0;  // 0.35546875: 255 gives 90.65
+
+const QString GraphModeLine = QStringLiteral("*01色情報を、グラフによって表示するよ。*16");
+const QString NumberModeLine = QStringLiteral("*01色情報を、数字によって表示するよ。*16");
+
+int floorDiv(int a, int b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+}  // namespace
+
+CoordUnit coordUnitFromTag(const QString& tag) {
+    return tag == QLatin1String("cm") ? CoordUnit::Centimetres : CoordUnit::Pixels;
+}
+
+int pixelsToCentimetres(int pixels) {
+    return floorDiv(pixels * 10, PixelsPerTenCentimetres);
+}
+
+QString pointerText(QPoint pointer, CoordUnit unit) {
+    if (unit == CoordUnit::Centimetres)
+        return QStringLiteral("%1,%2cm")
+            .arg(pixelsToCentimetres(pointer.x()))
+            .arg(pixelsToCentimetres(pointer.y()));
+    return QStringLiteral("%1,%2").arg(pointer.x()).arg(pointer.y());
+}
+
+QString pictureSizeText(QSize size, CoordUnit unit) {
+    if (unit == CoordUnit::Centimetres)
+        return QStringLiteral("%1*%2cm")
+            .arg(pixelsToCentimetres(size.width()))
+            .arg(pixelsToCentimetres(size.height()));
+    return QStringLiteral("%1*%2").arg(size.width()).arg(size.height());
+}
+
+QString noPictureText(CoordUnit unit) {
+    return unit == CoordUnit::Centimetres ? QStringLiteral("--,--cm") : QStringLiteral("---,---");
+}
+
+QString unitChangedText(CoordUnit unit) {
+    return unit == CoordUnit::Centimetres ? QStringLiteral("cm") : QStringLiteral("Pixel");
+}
+
+QString colourText(QRgb colour) {
+    return QStringLiteral(" %1, %2, %3").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
+}
+
+QString noColourText() {
+    return QStringLiteral("---,---,---");
+}
+
+double barLength(int component) {
+    return component * BarScale;
+}
+
+int barWidth(int component) {
+    // Rounded to the nearest pixel: a full component fills the column's 91 pixels.
+    return int(std::lround(barLength(component)));
+}
+
+QRgb onBackground(const QColor& colour, QRgb background) {
+    const int a = colour.alpha();
+    if (a == 255) return colour.rgb();
+    auto mix = [a](int front, int back) { return (front * a + back * (255 - a) + 127) / 255; };
+    return qRgb(mix(colour.red(), qRed(background)), mix(colour.green(), qGreen(background)),
+                mix(colour.blue(), qBlue(background)));
+}
+
+QRgb shownPixel(const QImage& image, QPoint at, QRgb background) {
+    if (!image.hasAlphaChannel()) return image.pixel(at) | 0xff000000u;
+    return onBackground(image.pixelColor(at), background);
+}
+
+int magnifiedPixel(int pointer, int index, int boxSize, int zoom) {
+    // The centre of the pointer's pixel (pointer + 1/2) lies on the box's middle line:
+    // pointer + 1/2 - W/(2z) + (index + 1/2)/z, cut down, worked in whole numbers so that no
+    // pixel slips to its neighbour through rounding.
+    return pointer + floorDiv(zoom + 2 * index + 1 - boxSize, 2 * zoom);
+}
+
+// ---- Inspector -------------------------------------------------------------------------------
+
+Inspector::Inspector(MainContext& context, QObject* parent) : QObject(parent), x_(context) {
+    MainControls& c = x_.c;
+    connect(c.label4, &ClickLabel::mousePressed, this, &Inspector::coordinatesPressed);
+    connect(c.label5, &ClickLabel::mousePressed, this, &Inspector::numbersPressed);
+    connect(c.label8, &ClickLabel::mousePressed, this, &Inspector::barsPressed);
+    // Moves over the window's own background (outside every control) reach the form only when
+    // it tracks the pointer; controls that track it keep their moves to themselves.
+    x_.form.setMouseTracking(true);
+    x_.form.installEventFilter(this);
+}
+
+bool Inspector::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &x_.form && event->type() == QEvent::MouseMove) noPictureMove();
+    return QObject::eventFilter(watched, event);
+}
+
+CoordUnit Inspector::unit() const {
+    return coordUnitFromTag(tagOf(x_.c.label4));
+}
+
+void Inspector::noPictureMove() {
+    MainControls& c = x_.c;
+    c.picture4->clearPicture();
+    const QImage& picture = c.picture1->picture();
+    c.label4->setText(picture.isNull() ? noPictureText(unit())
+                                       : pictureSizeText(picture.size(), unit()));
+    c.label5->setText(noColourText());
+    for (Shape* bar : {c.shape2, c.shape4, c.shape3})
+        bar->resize(0, bar->height());
+}
+
+void Inspector::pointerMoved(QMouseEvent* event) {
+    MainControls& c = x_.c;
+    if (c.picture1->picture().isNull()) return;
+    const QPointF at = event->position();
+    const QPoint pointer(int(std::floor(at.x())), int(std::floor(at.y())));
+    c.label4->setText(pointerText(pointer, unit()));
+
+    // A pointer on the picture's very edge can report a place just outside it; there is no
+    // pixel to read then, so the colour fields keep what they show.
+    const QImage& shown = c.picture1->canvas();
+    if (shown.valid(pointer)) {
+        const QRgb colour = shownPixel(shown, pointer, c.picture1->background().rgb());
+        c.label5->setText(colourText(colour));
+        if (c.label5->isHidden()) setBars(colour);
+    }
+    paintMagnifier(pointer);
+}
+
+void Inspector::setBars(QRgb colour) {
+    MainControls& c = x_.c;
+    c.shape2->resize(barWidth(qRed(colour)), c.shape2->height());
+    c.shape4->resize(barWidth(qBlue(colour)), c.shape4->height());
+    c.shape3->resize(barWidth(qGreen(colour)), c.shape3->height());
+}
+
+void Inspector::paintMagnifier(QPoint pointer) {
+    MainControls& c = x_.c;
+    const QSize box = c.picture4->size();
+    const int zoom = qBound(1, tagOf(c.label6).toInt(), 5);
+    const QImage& shown = c.picture1->canvas();
+    QImage& canvas = c.picture4->canvas();
+    if (canvas.format() != QImage::Format_RGB32) canvas.convertTo(QImage::Format_RGB32);
+    const int width = qMin(box.width(), canvas.width());
+    const int height = qMin(box.height(), canvas.height());
+    // Where the rectangle reaches past the picture, the picture box's white background shows,
+    // so no part of the last view is left behind.
+    const QRgb background = c.picture1->background().rgb();
+    std::vector<int> columns(width);
+    for (int i = 0; i < width; ++i)
+        columns[i] = magnifiedPixel(pointer.x(), i, box.width(), zoom);
+    for (int j = 0; j < height; ++j) {
+        const int sy = magnifiedPixel(pointer.y(), j, box.height(), zoom);
+        auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(j));
+        for (int i = 0; i < width; ++i) {
+            const QPoint from(columns[i], sy);
+            line[i] = shown.valid(from) ? shownPixel(shown, from, background) : background;
+        }
+    }
+    c.picture4->update();
+}
+
+void Inspector::coordinatesPressed(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) return;  // the label's help text
+    MainControls& c = x_.c;
+    const CoordUnit next = unit() == CoordUnit::Pixels ? CoordUnit::Centimetres : CoordUnit::Pixels;
+    setTag(c.label4, next == CoordUnit::Centimetres ? QStringLiteral("cm") : QStringLiteral("Px"));
+    c.label4->setText(unitChangedText(next));
+}
+
+void Inspector::numbersPressed(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    x_.c.label5->hide();
+    x_.startS(GraphModeLine);
+}
+
+void Inspector::barsPressed(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;  // other buttons give the help text
+    x_.c.label5->show();
+    x_.startS(NumberModeLine);
+}
+
+}  // namespace mofu
