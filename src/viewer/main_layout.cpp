@@ -1,5 +1,6 @@
 #include "viewer/main_layout.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "app/controls.h"
@@ -34,7 +35,26 @@ void paintTiles(PictureBox* viewport, const QImage& tile) {
 }
 
 MainLayout::MainLayout(Form1& form, std::function<void(const QString&)> say)
-    : form_(form), say_(std::move(say)) {}
+    : form_(form), say_(std::move(say)) {
+    QObject::connect(form_.controls().picture5, &PictureBox::mousePressed, &form_,
+                     [this](QMouseEvent* event) { backgroundGesture(event); });
+}
+
+void MainLayout::backgroundGesture(QMouseEvent* event) {
+    MainControls& c = form_.controls();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const QString line =
+        QStringLiteral("*01*01ウインドウの大きさを変更すると、*Re背景が変更されるよ。");
+    // The chosen tile shows the next time the viewport grows.
+    if (event->button() == Qt::RightButton && mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        c.picture8->setPicture(c.picture10->picture());
+        say_(line);
+    } else if (event->button() == Qt::LeftButton &&
+               mods == (Qt::ControlModifier | Qt::AltModifier)) {
+        c.picture8->setPicture(c.picture9->picture());
+        say_(line + QStringLiteral("*Re*12なんだかちょっと恥ずかしいな…。"));
+    }
+}
 
 void MainLayout::run() {
     MainState& s = form_.state();
@@ -57,6 +77,16 @@ void MainLayout::run() {
     }
 
     QSize outer = form_.frameGeometry().size();
+    if (form_.isMaximized() && (outer.width() < MinOuterWidth || outer.height() < MinOuterHeight)) {
+        // The screen is too small for the smallest window: back to the normal state, which
+        // lays the window out again.
+        say_(
+            QStringLiteral("*06解像度が小さ過ぎて、ウインドを最大化する事ができないみたい…。*Re*"
+                           "03最低でも８００×６００以上の解像度が必要だよ。"));
+        running_ = false;
+        form_.setWindowState(form_.windowState() & ~Qt::WindowMaximized);
+        return;
+    }
     if (outer.width() < MinOuterWidth || outer.height() < MinOuterHeight) {
         outer = outer.expandedTo(QSize(MinOuterWidth, MinOuterHeight));
         form_.resize(outer - frameExtra);

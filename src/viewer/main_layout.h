@@ -5,6 +5,8 @@
 #include <QImage>
 #include <functional>
 
+class QMouseEvent;
+
 namespace mofu {
 
 class Form1;
@@ -22,6 +24,9 @@ public:
     void run();
 
 private:
+    // Ctrl+Shift+right or Ctrl+Alt+left on the viewport chooses another background tile.
+    void backgroundGesture(QMouseEvent* event);
+
     Form1& form_;
     std::function<void(const QString&)> say_;
     bool running_ = false;

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "app/app.h"
+#include "app/controls.h"
 #include "app/form1.h"
 #include "app_fixture.h"
 
@@ -139,6 +140,41 @@ private slots:
         resizeOuter(form, asked);
         QTRY_COMPARE(form.frameGeometry().size(), expected);
         QCOMPARE(form.findChild<QWidget*>("Command10")->x(), expected.width() - 50);
+    }
+
+    // The tile chosen by a gesture shows only when the viewport next grows.
+    void backgroundTileGestures_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ctrl+shift right")
+            << int(Qt::RightButton) << int(Qt::ControlModifier | Qt::ShiftModifier)
+            << ":/assets/tile_girl.png"
+            << "*01*01ウインドウの大きさを変更すると、*Re背景が変更されるよ。";
+        QTest::newRow("ctrl+alt left")
+            << int(Qt::LeftButton) << int(Qt::ControlModifier | Qt::AltModifier)
+            << ":/assets/tile_hearts.png"
+            << "*01*01ウインドウの大きさを変更すると、*Re背景が変更されるよ。*Re*"
+               "12なんだかちょっと恥ずかしいな…。";
+    }
+
+    void backgroundTileGestures() {
+        QFETCH(int, button);
+        QFETCH(int, modifiers);
+        QFETCH(QString, tile);
+        QFETCH(QString, line);
+        Form1& form = app_->form1();
+        resizeOuter(form, QSize(700, 500));
+        auto* viewport = form.findChild<PictureBox*>("Picture5");
+        const QImage expected = QImage(tile).convertToFormat(QImage::Format_RGB32);
+        QTest::mouseClick(viewport, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
+                          QPoint(viewport->width() - 5, viewport->height() - 5));
+        QCOMPARE(fixture_->spoken(), line);
+        const QRect corner(0, 0, 84, 84);
+        QVERIFY(viewport->canvas().copy(corner).convertToFormat(QImage::Format_RGB32) != expected);
+        resizeOuter(form, QSize(720, 520));  // the viewport grows: repainted with the new tile
+        QCOMPARE(viewport->canvas().copy(corner).convertToFormat(QImage::Format_RGB32), expected);
     }
 
     void captionNamesTheVersion() {
