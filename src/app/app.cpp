@@ -19,6 +19,7 @@
 #include "nav/navigator.h"
 #include "slideshow/form2.h"
 #include "slideshow/full_view.h"
+#include "talk/alarm.h"
 #include "speech/mascot_reactions.h"
 #include "speech/questions.h"
 #include "speech/speech_view.h"
@@ -59,6 +60,7 @@ App::App(Services services, QString appFolder, QString commandLine)
     pictureExport_ = std::make_unique<PictureExport>(x, *questions_);
     fileDrop_ = std::make_unique<FileDrop>(x, *navigator_);
     fullView_ = std::make_unique<FullView>(*form2_, x);
+    alarm_ = std::make_unique<Alarm>(x, *questions_, *speech_);
     helpTalk_ = std::make_unique<HelpTalk>(x);
     timeTalk_ = std::make_unique<TimeTalk>(x);
     launchers_ = std::make_unique<Launchers>(x);

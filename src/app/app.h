@@ -29,6 +29,7 @@ class DeleteRename;
 class PictureExport;
 class FileDrop;
 class FullView;
+class Alarm;
 class Inspector;
 class Viewport;
 class SizeDisplay;
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<FileDrop> fileDrop_;
     std::unique_ptr<MainLayout> layout_;
     std::unique_ptr<FullView> fullView_;
+    std::unique_ptr<Alarm> alarm_;
     std::unique_ptr<HelpTalk> helpTalk_;
     std::unique_ptr<TimeTalk> timeTalk_;
     std::unique_ptr<Launchers> launchers_;
