@@ -31,8 +31,12 @@ bool dropOn(AppFixture& f, const QString& target, const QStringList& paths) {
         urls << QUrl::fromLocalFile(path);
     QMimeData data;
     data.setUrls(urls);
+    QWidget* widget = f.find<QWidget>(target);
+    // The drop goes to the control that took the drag when it entered.
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
     QDropEvent event(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f.find<QWidget>(target), &event);
+    QApplication::sendEvent(widget, &event);
     QCoreApplication::processEvents();  // the menu comes up once the drop is over
     return event.isAccepted();
 }
@@ -223,6 +227,12 @@ private slots:
             choose(f, "M2_Idou");
             QVERIFY2(f.services.dialogs->allConsumed(), c.what);
             QVERIFY2(f.services.dialogs->failures() == 0, c.what);
+            const DialogCall question = f.services.dialogs->messages().first();
+            QCOMPARE(question.text,
+                     QString("移動しようとしているパスには、\r\n既に、here.bmpというフ"
+                             "ァイルが存在します。\r\n上書きしますか？"));
+            QCOMPARE(question.buttons, MsgButtons::YesNo);
+            QCOMPARE(question.icon, MsgIcon::None);
             QCOMPARE(contents(s.pics + "here.bmp"), c.replaced ? dropped : existing);
             QCOMPARE(QFile::exists(s.src + "here.bmp"), !c.replaced);
             if (!c.replaced) QCOMPARE(contents(s.src + "here.bmp"), dropped);

@@ -28,7 +28,7 @@ const QString kNoBitmap =
     QStringLiteral("*06クリップボードのファイルは、正しいビットマップファイルじゃないみたい。");
 
 // A picture with a transparent right half, so that "as shown" (on white) can be told apart.
-QByteArray halfTransparentPng() {
+QByteArray halfTransparentIcon() {
     QImage image(6, 4, QImage::Format_ARGB32);
     image.fill(QColor(0, 128, 0));
     for (int y = 0; y < 4; ++y)
@@ -37,7 +37,7 @@ QByteArray halfTransparentPng() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    if (!image.save(&buffer, "ICO")) failRunningTest("cannot encode an icon");
     return bytes;
 }
 
@@ -77,8 +77,8 @@ QImage decoded(const QString& path) {
     return decodePicture(path).image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage onWhite(const QByteArray& png) {
-    QImage shown = QImage::fromData(png).convertToFormat(QImage::Format_ARGB32);
+QImage onWhite(const QByteArray& icon) {
+    QImage shown = QImage::fromData(icon).convertToFormat(QImage::Format_ARGB32);
     QImage result(shown.size(), QImage::Format_RGB32);
     result.fill(Qt::white);
     QPainter(&result).drawImage(0, 0, shown);
@@ -142,15 +142,15 @@ private slots:
         };
         const Case cases[] = {
             {"Command13", false, "*10この画像を壁紙の中央に表示するのね。",
-             "*10face.pngを、*Re*01壁紙の中央に設定したよ。*16"},
+             "*10face.icoを、*Re*01壁紙の中央に設定したよ。*16"},
             {"Command12", true, "*10この画像を並べて壁紙にするよ。",
-             "*10face.pngを、*Re*01壁紙を並べて設定したよ。*16"},
+             "*10face.icoを、*Re*01壁紙を並べて設定したよ。*16"},
         };
         for (const Case& c : cases) {
             AppFixture f;
-            const QByteArray png = halfTransparentPng();
-            startIn(f, {{"face.png", png}});
-            show(f, "face.png");
+            const QByteArray icon = halfTransparentIcon();
+            startIn(f, {{"face.ico", icon}});
+            show(f, "face.ico");
             click(f, c.button);
             QCOMPARE(f.spoken(), c.question);
             QVERIFY(questionOpen(f));
@@ -159,7 +159,7 @@ private slots:
             QCOMPARE(f.spoken(), c.done);
             QVERIFY(!questionOpen(f));
             const QString wallpaper = f.appFolder() + "Mofu.bmp";
-            QCOMPARE(decoded(wallpaper), onWhite(png));
+            QCOMPARE(decoded(wallpaper), onWhite(icon));
             const QList<WallpaperCall>& calls = f.services.wallpaper->calls();
             QCOMPARE(calls.size(), 1);
             QCOMPARE(calls[0].imagePath, wallpaper);
@@ -169,11 +169,11 @@ private slots:
 
     void readOnlyWallpaperFileStopsBeforeTheDesktop() {
         AppFixture f;
-        startIn(f, {{"a.png", halfTransparentPng()}});
+        startIn(f, {{"a.ico", halfTransparentIcon()}});
         const QByteArray old = pictureBytes(QSize(2, 2), Qt::yellow);
         f.writeFile("Mofu.bmp", old);
         QVERIFY(files::setAttributes(f.path("Mofu.bmp"), files::AttrReadOnly).ok());
-        show(f, "a.png");
+        show(f, "a.ico");
         SpeechLog log(f.app());
 
         click(f, "Command12");
@@ -190,20 +190,37 @@ private slots:
         QCOMPARE(file.readAll(), old);
     }
 
+    void nothingOnShowIsNothingToExport() {
+        AppFixture f;
+        const QString folder = startIn(f, {{"bad.jpg", brokenBytes(64)}});
+        show(f, "bad.jpg");  // a broken file empties the picture
+        // Any answered question enables every button again, picture or not.
+        click(f, "Command6");
+        f.app().questions().answer(1);
+        for (const char* button : {"Command7", "Command13", "Command12", "Command2"}) {
+            QVERIFY(f.find<QWidget>(button)->isEnabled());
+            click(f, button);
+            QCOMPARE(f.spoken(), QString("*03いまは画像が表示されていないよ…。"));
+            QVERIFY(!questionOpen(f));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"bad.jpg"});
+        QVERIFY(!QFile::exists(f.path("Mofu.bmp")));
+    }
+
     void clipboardButtons() {
         AppFixture f;
-        const QByteArray png = halfTransparentPng();
-        const QString folder = startIn(f, {{"a b.png", png}});
-        show(f, "a b.png");
+        const QByteArray icon = halfTransparentIcon();
+        const QString folder = startIn(f, {{"a b.ico", icon}});
+        show(f, "a b.ico");
         QClipboard* clipboard = QGuiApplication::clipboard();
 
         click(f, "Command2");
         QCOMPARE(f.spoken(), QString("*01この画像をクリップボードにコピーしたよ。*16"));
-        QCOMPARE(clipboard->image().convertToFormat(QImage::Format_RGB32), onWhite(png));
+        QCOMPARE(clipboard->image().convertToFormat(QImage::Format_RGB32), onWhite(icon));
 
         click(f, "Command15");
-        QCOMPARE(clipboard->text(), folder + "a b.png");
-        QCOMPARE(f.spoken(), QString("*01a b.pngのパスを*Reクリップボードにコピーしたよ。"));
+        QCOMPARE(clipboard->text(), folder + "a b.ico");
+        QCOMPARE(f.spoken(), QString("*01a b.icoのパスを*Reクリップボードにコピーしたよ。"));
     }
 
     void clipboardTextIsNoPicture() {
