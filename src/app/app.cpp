@@ -12,6 +12,8 @@
 #include "fileops/export.h"
 #include "fileops/folder_chooser.h"
 #include "fileops/form3.h"
+#include "game/game.h"
+#include "game/high_scores.h"
 #include "launcher/form4.h"
 #include "launcher/launcher.h"
 #include "launcher/settings_dialog.h"
@@ -65,6 +67,8 @@ App::App(Services services, QString appFolder, QString commandLine)
     timeTalk_ = std::make_unique<TimeTalk>(x);
     launchers_ = std::make_unique<Launchers>(x);
     settingsDialog_ = std::make_unique<SettingsDialog>(x, *form4_, *form2_);
+    highScores_ = std::make_unique<HighScores>(x);
+    game_ = std::make_unique<Game>(x, *highScores_);
     layout_ =
         std::make_unique<MainLayout>(*form1_, [this](const QString& t) { speech_->startS(t); });
 

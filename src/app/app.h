@@ -38,6 +38,8 @@ class HelpTalk;
 class TimeTalk;
 class Launchers;
 class SettingsDialog;
+class Game;
+class HighScores;
 struct MainContext;
 
 class App : public QObject {
@@ -73,6 +75,8 @@ public:
     Questions& questions() { return *questions_; }
     FolderChooser& folderChooser() { return *folderChooser_; }
     FullView& fullView() { return *fullView_; }
+    Game& game() { return *game_; }
+    HighScores& highScores() { return *highScores_; }
 
     // The exit question, from the exit button or a close request of the user.
     void askExit();
@@ -125,6 +129,8 @@ private:
     std::unique_ptr<TimeTalk> timeTalk_;
     std::unique_ptr<Launchers> launchers_;
     std::unique_ptr<SettingsDialog> settingsDialog_;
+    std::unique_ptr<HighScores> highScores_;
+    std::unique_ptr<Game> game_;
 };
 
 }  // namespace mofu
