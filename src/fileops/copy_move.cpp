@@ -35,11 +35,6 @@ QString copyReadOnlyText(const QString& name) {
            QStringLiteral("読み取り専用ファイルです。　上書きしますか？");
 }
 
-QString moveVanishedText(const QString& name) {
-    return name + QStringLiteral(" が、見つかりません。") + LineBreak +
-           QStringLiteral("他のアプリケーションで削除、又は移動された可能性があります。");
-}
-
 QString moveReadOnlySourceText(const QString& name) {
     return name + QStringLiteral(" は、読み取り専用ファイルです。") + LineBreak +
            QStringLiteral("移動しますか？");
@@ -60,6 +55,11 @@ bool readOnly(int word) {
 }
 
 }  // namespace
+
+QString moveVanishedText(const QString& name) {
+    return name + QStringLiteral(" が、見つかりません。") + LineBreak +
+           QStringLiteral("他のアプリケーションで削除、又は移動された可能性があります。");
+}
 
 CopyMove::CopyMove(MainContext& context, FolderChooser& chooser, QObject* parent)
     : QObject(parent), x_(context), chooser_(chooser) {

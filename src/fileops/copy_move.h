@@ -33,4 +33,7 @@ private:
     FolderChooser& chooser_;
 };
 
+// The box text for a file that has gone since it was listed or dropped.
+QString moveVanishedText(const QString& name);
+
 }  // namespace mofu

@@ -1,5 +1,7 @@
 #include "fileops/drop.h"
 
+#include "fileops/copy_move.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QDropEvent>
@@ -44,11 +46,6 @@ QString readOnlySourceText(const QString& name) {
 }
 
 // Boxes of this program's own, for cases that would otherwise end it or lose a file.
-QString vanishedText(const QString& name) {
-    return name + QStringLiteral(" が、見つかりません。") + LineBreak +
-           QStringLiteral("他のアプリケーションで削除、又は移動された可能性があります。");
-}
-
 QString sameFileText(const QString& name) {
     return name + QStringLiteral(" は、") + LineBreak +
            QStringLiteral("このフォルダにあるファイルそのものです。");
@@ -197,7 +194,7 @@ FileDrop::Step FileDrop::handle(const Status& status, const QString& name, const
     Dialogs& dialogs = *x_.services.dialogs;
     if (isMissing(status)) {
         // The dropped file went away before the menu was answered.
-        dialogs.messageBox(&x_.form, mode.title, vanishedText(name), MsgIcon::Warning,
+        dialogs.messageBox(&x_.form, mode.title, moveVanishedText(name), MsgIcon::Warning,
                            MsgButtons::Ok);
         return Step::Next;
     }
