@@ -34,6 +34,8 @@ void startQuietly(AppFixture& f, const QString& commandLine = QString()) {
 }
 
 void press(QWidget* control, Qt::MouseButton button, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    // A list takes its clicks on its viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) control = area->viewport();
     QTest::mousePress(control, button, keys, QPoint(2, 2));
     QTest::mouseRelease(control, button, keys, QPoint(2, 2));
 }
@@ -116,7 +118,6 @@ private slots:
 
         QWidget* widget = f.find(control);
         QVERIFY(widget);
-        qDebug() << "DBG" << widget->isEnabled() << widget->isVisible() << widget->size();
         press(widget, button);
         QCOMPARE(log.lines(), said);
         if (!said.isEmpty()) QCOMPARE(f.spoken(), said.last());
