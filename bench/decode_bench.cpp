@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "offscreen_main.h"
+
 #include <turbojpeg.h>
 
 #include <QFile>
@@ -14,8 +16,6 @@
 
 #include <cstdlib>
 #include <memory>
-
-#include <QApplication>
 
 #include "app/form1.h"
 #include "app_fixture.h"
@@ -116,11 +116,4 @@ BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MOFU_OFFSCREEN_BENCHMARK_MAIN()

@@ -2,9 +2,10 @@
 // same pattern matching; and select all on that list.
 
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 
-#include <QApplication>
+#include <dirent.h>
+#include "offscreen_main.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -87,11 +88,4 @@ BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MOFU_OFFSCREEN_BENCHMARK_MAIN()
