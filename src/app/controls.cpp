@@ -1,8 +1,10 @@
 #include "app/controls.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QVariant>
 
 namespace mofu {
@@ -17,6 +19,23 @@ void setTag(QObject* control, const QString& tag) {
 
 QString arrayName(const QString& name, int index) {
     return QStringLiteral("%1(%2)").arg(name).arg(index);
+}
+
+void showOverLockedOwner(QWidget& window, QWidget& owner) {
+    owner.setEnabled(false);
+    // The window is a child of its owner: it must stay usable while the owner is locked.
+    window.setEnabled(true);
+    if (const QScreen* screen = QApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void closeOverLockedOwner(QWidget& window, QWidget& owner) {
+    window.hide();
+    owner.setEnabled(true);
+    owner.show();
 }
 
 // ---- PictureBox --------------------------------------------------------------------------

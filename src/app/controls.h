@@ -17,6 +17,11 @@ void setTag(QObject* control, const QString& tag);
 // The object name of a control-array element: "Command24(0)".
 QString arrayName(const QString& name, int index);
 
+// Shows a window of the program centred on the screen and locks its owner meanwhile, so the
+// window behaves as a modal one without a nested event loop; closing unlocks the owner.
+void showOverLockedOwner(QWidget& window, QWidget& owner);
+void closeOverLockedOwner(QWidget& window, QWidget& owner);
+
 // A picture box: a persistent image that stays until drawn over, on a background colour.
 // With `autoSize` it takes the size of the picture it is given.
 class PictureBox : public QWidget {
@@ -25,8 +30,7 @@ public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     // The persistent image; draw on it, then call update() for the changed rectangle.
-    QImage& canvas()
-    {
+    QImage& canvas() {
         growCanvas(size());  // resize events reach a hidden widget only when it is shown
         return canvas_;
     }

@@ -1,4 +1,5 @@
 #include "app/fatal_error.h"
+#include "app/line_break.h"
 
 #include <QStringList>
 
@@ -21,7 +22,7 @@ FatalBox fatalBox(int n, int errorNumber, std::optional<int> questionCode) {
         QStringLiteral("《　エラー番号 : ") + number + QStringLiteral("　》"),
     };
     return {pixloTitle ? QStringLiteral("Pixlo BMP Error!") : QStringLiteral("Mofu Err!"),
-            lines.join(oldBox ? QStringLiteral("\r") : QStringLiteral("\r\n"))};
+            lines.join(oldBox ? QStringLiteral("\r") : LineBreak)};
 }
 
 void unexpectedError(const Services& services, const ProgramWindows& windows, int n,

@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "app/line_break.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -18,8 +19,6 @@
 namespace mofu {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Sections and keys.
 const QString kSecSpeed = QStringLiteral("Words Speed");
@@ -116,7 +115,7 @@ public:
 
     void repaired(const Label& label) {
         list_ += QString::fromUtf8(label.text);
-        if (label.endsLine) list_ += kCrLf;
+        if (label.endsLine) list_ += LineBreak;
     }
 
     // A text key repaired when absent, and when empty unless `emptyAllowed`.
@@ -365,11 +364,11 @@ QString repairReportText(const QString& repairList) {
     return QStringList{QStringLiteral("『 Mofu.ini 』ファイルに以下の設定情報がありません。"),
                        QStringLiteral("設定は初期の状態に修正されました。"), QString(),
                        QStringLiteral("修正された設定情報 : "), repairList}
-        .join(kCrLf);
+        .join(LineBreak);
 }
 
 QString missingApplicationText(const QString& path) {
-    return QStringLiteral("設定されているアプリケーション") + kCrLf + path +
+    return QStringLiteral("設定されているアプリケーション") + LineBreak + path +
            QStringLiteral("が見つかりません。");
 }
 

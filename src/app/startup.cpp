@@ -12,6 +12,7 @@
 #include "app/controls.h"
 #include "app/form1.h"
 #include "app/greeting.h"
+#include "app/line_break.h"
 #include "nav/file_list.h"
 #include "nav/navigator.h"
 #include "platform/files.h"
@@ -24,7 +25,6 @@ namespace mofu {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 constexpr int HelpContext = 29;
 
 // The first line of the names file, read as UTF-8 or, failing that, as Shift-JIS.
@@ -78,15 +78,15 @@ void App::welcomeFirstRun() {
     services_.sounds->play(QStringLiteral("service-login"));
     services_.dialogs->messageBox(
         form1_.get(), QStringLiteral("ようこそ"),
-        QStringLiteral("モフちゃんの画像ビューアーを") + CrLf +
+        QStringLiteral("モフちゃんの画像ビューアーを") + LineBreak +
             QStringLiteral("ダウンロードして下さってありがとうございます。"),
         MsgIcon::Information, MsgButtons::Ok);
     services_.sounds->play(QStringLiteral("dialog-warning"));
     services_.dialogs->messageBox(
         form1_.get(), QStringLiteral("注意"),
-        QStringLiteral("必ず『注意事項.txt』を読んでから使用して下さい。") + CrLf +
+        QStringLiteral("必ず『注意事項.txt』を読んでから使用して下さい。") + LineBreak +
             QStringLiteral("わからない部分を右クリックする事によってモフが説明してくれます。") +
-            CrLf + QStringLiteral("読みやすいヘルプは『 f･1 』で…。"),
+            LineBreak + QStringLiteral("読みやすいヘルプは『 f･1 』で…。"),
         MsgIcon::Warning, MsgButtons::Ok);
 }
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/controls.h"
 #include "app/fatal_error.h"
@@ -95,21 +94,11 @@ void FolderChooser::open(Mode mode) {
     applyRule();
     x_.startS(copy ? kCopyLine : kMoveLine);
 
-    x_.form.setEnabled(false);
-    // The chooser is a child window of the main window: it must stay usable while that is
-    // locked.
-    form_.setEnabled(true);
-    if (const QScreen* screen = QApplication::primaryScreen())
-        form_.move(screen->availableGeometry().center() - form_.rect().center());
-    form_.show();
-    form_.raise();
-    form_.activateWindow();
+    showOverLockedOwner(form_, x_.form);
 }
 
 void FolderChooser::close() {
-    form_.hide();
-    x_.form.setEnabled(true);
-    x_.form.show();
+    closeOverLockedOwner(form_, x_.form);
 }
 
 void FolderChooser::driveChanged(const QString& root) {

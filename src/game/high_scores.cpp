@@ -1,4 +1,5 @@
 #include "game/high_scores.h"
+#include "app/line_break.h"
 
 #include <QAction>
 
@@ -48,7 +49,7 @@ int HighScores::gameWon(int timeLeft, int monstersLeft) {
     // Once a place is beaten the entry cannot be declined: the name is asked until one comes.
     const QString title = QStringLiteral("ハイスコア！ [ ") + number + QStringLiteral("点 ]");
     const QString prompt =
-        kPlaceLines[place - 1] + QStringLiteral("\r\n") + QStringLiteral("名前を入力して下さい。");
+        kPlaceLines[place - 1] + LineBreak + QStringLiteral("名前を入力して下さい。");
     QString name;
     for (;;) {
         name = x_.services.dialogs->inputBox(&x_.form, title, prompt, QString());

@@ -1,11 +1,9 @@
 #include "launcher/settings_dialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "app/controls.h"
@@ -77,14 +75,7 @@ void SettingsDialog::open() {
     form_.check3->setChecked(tagOf(form_.check3).toInt() == 1);
     checkOk();
 
-    x_.form.setEnabled(false);
-    // A child window of the main window: it must stay usable while that is locked.
-    form_.setEnabled(true);
-    if (const QScreen* screen = QApplication::primaryScreen())
-        form_.move(screen->availableGeometry().center() - form_.rect().center());
-    form_.show();
-    form_.raise();
-    form_.activateWindow();
+    showOverLockedOwner(form_, x_.form);
 }
 
 FileTypeTicks SettingsDialog::ticks() const {
@@ -162,9 +153,7 @@ void SettingsDialog::reject() {
 }
 
 void SettingsDialog::close() {
-    form_.hide();
-    x_.form.setEnabled(true);
-    x_.form.show();
+    closeOverLockedOwner(form_, x_.form);
 }
 
 }  // namespace mofu

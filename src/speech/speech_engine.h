@@ -22,15 +22,13 @@
 // The pause is measured on a monotonic clock, so it can neither stall nor stretch when the
 // wall clock passes midnight or is set back; no date guard is needed.
 
+#include "app/line_break.h"
 #include "speech/face_table.h"
 
 #include <QList>
 #include <QString>
 
 namespace mofu {
-
-// The balloon's line separator.
-inline const QString LineBreak = QStringLiteral("\r\n");
 
 struct TickResult {
     QList<DrawOp> draws;  // copies from the sprite sheet onto the face box, in order
