@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/form1.h"
 #include "app_fixture.h"
-#include "nav/file_list.h"
 #include "viewer/decoder.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include <vector>
 
-#include "app/context.h"
 #include "app_fixture.h"
-#include "nav/file_list.h"
 #include "nav/navigator.h"
-#include "nav/pattern.h"
+#include "window/context.h"
+#include "window/file_list.h"
+#include "window/pattern.h"
 
 namespace {
 

@@ -3,9 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 
-#include "app/context.h"
-#include "app/controls.h"
-#include "app/form1.h"
 #include "fileops/copy_move.h"
 #include "fileops/delete_rename.h"
 #include "fileops/drop.h"
@@ -21,10 +18,10 @@
 #include "nav/navigator.h"
 #include "slideshow/form2.h"
 #include "slideshow/full_view.h"
-#include "talk/alarm.h"
 #include "speech/mascot_reactions.h"
 #include "speech/questions.h"
 #include "speech/speech_view.h"
+#include "talk/alarm.h"
 #include "talk/help_talk.h"
 #include "talk/time_talk.h"
 #include "viewer/inspector.h"
@@ -32,6 +29,9 @@
 #include "viewer/picture_view.h"
 #include "viewer/size_display.h"
 #include "viewer/viewport.h"
+#include "window/context.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

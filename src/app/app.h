@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/fatal_error.h"
 #include "platform/services.h"
+#include "window/fatal_error.h"
 
 namespace mofu {
 

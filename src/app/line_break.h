@@ -1,9 +1,3 @@
 #pragma once
-#include <QString>
-
-namespace mofu {
-
-// The line separator of the balloon and of message boxes: CR LF.
-inline const QString LineBreak = QStringLiteral("\r\n");
-
-}  // namespace mofu
+// Moved to window/line_break.h; kept so that code including it from here still builds.
+#include "window/line_break.h"

@@ -3,15 +3,15 @@
 #include <QApplication>
 
 #include "app/app.h"
-#include "app/context.h"
-#include "app/controls.h"
-#include "app/form1.h"
-#include "app/settings.h"
 #include "fileops/form3.h"
 #include "launcher/form4.h"
 #include "platform/files.h"
+#include "settings/settings.h"
 #include "slideshow/form2.h"
 #include "speech/questions.h"
+#include "window/context.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

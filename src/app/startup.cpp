@@ -8,18 +8,18 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "app/context.h"
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app/greeting.h"
-#include "app/line_break.h"
-#include "nav/file_list.h"
 #include "nav/navigator.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "speech/speech_view.h"
 #include "viewer/main_layout.h"
 #include "viewer/size_display.h"
+#include "window/context.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
+#include "window/line_break.h"
 
 namespace mofu {
 

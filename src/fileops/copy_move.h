@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/context.h"
+#include "window/context.h"
 
 namespace mofu {
 

@@ -1,14 +1,14 @@
 #include "fileops/delete_rename.h"
 
-#include "app/controls.h"
-#include "app/fatal_error.h"
-#include "app/form1.h"
 #include "fileops/file_rules.h"
-#include "nav/file_list.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "speech/questions.h"
 #include "speech/speech_engine.h"
+#include "window/controls.h"
+#include "window/fatal_error.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

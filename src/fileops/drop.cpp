@@ -10,13 +10,13 @@
 #include <QMimeData>
 #include <QTimer>
 
-#include "app/controls.h"
-#include "app/fatal_error.h"
-#include "app/form1.h"
 #include "nav/navigator.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "speech/speech_engine.h"
+#include "window/controls.h"
+#include "window/fatal_error.h"
+#include "window/form1.h"
 
 namespace mofu {
 

@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "app/context.h"
 #include "platform/errors.h"
+#include "window/context.h"
 
 namespace mofu {
 

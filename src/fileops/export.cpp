@@ -5,14 +5,14 @@
 #include <QMimeData>
 #include <QPainter>
 
-#include "app/controls.h"
-#include "app/fatal_error.h"
-#include "app/form1.h"
-#include "nav/file_list.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "speech/questions.h"
 #include "viewer/decoder.h"
+#include "window/controls.h"
+#include "window/fatal_error.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/context.h"
+#include "window/context.h"
 
 namespace mofu {
 

@@ -3,17 +3,17 @@
 #include <QApplication>
 #include <QPushButton>
 
-#include "app/controls.h"
-#include "app/fatal_error.h"
-#include "app/form1.h"
 #include "fileops/file_rules.h"
 #include "fileops/form3.h"
-#include "nav/drive_list.h"
-#include "nav/file_list.h"
-#include "nav/folder_list.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "speech/speech_engine.h"
+#include "window/controls.h"
+#include "window/drive_list.h"
+#include "window/fatal_error.h"
+#include "window/file_list.h"
+#include "window/folder_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

@@ -2,11 +2,11 @@
 
 #include <QPushButton>
 
-#include "app/controls.h"
-#include "app/fonts.h"
-#include "nav/drive_list.h"
-#include "nav/file_list.h"
-#include "nav/folder_list.h"
+#include "window/controls.h"
+#include "window/drive_list.h"
+#include "window/file_list.h"
+#include "window/folder_list.h"
+#include "window/fonts.h"
 
 namespace mofu {
 

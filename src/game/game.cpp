@@ -5,11 +5,11 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "app/context.h"
-#include "app/controls.h"
-#include "app/form1.h"
 #include "game/high_scores.h"
 #include "platform/services.h"
+#include "window/context.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

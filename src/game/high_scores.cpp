@@ -1,12 +1,12 @@
 #include "game/high_scores.h"
-#include "app/line_break.h"
+#include "window/line_break.h"
 
 #include <QAction>
 
-#include "app/context.h"
-#include "app/controls.h"
-#include "app/form1.h"
 #include "platform/services.h"
+#include "window/context.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/controls.h"
-#include "app/fonts.h"
 #include "launcher/settings_rules.h"
+#include "window/controls.h"
+#include "window/fonts.h"
 
 namespace mofu {
 

@@ -2,12 +2,12 @@
 
 #include <QIcon>
 
-#include "app/controls.h"
-#include "app/form1.h"
-#include "app/settings.h"
 #include "launcher/launcher_args.h"
 #include "platform/errors.h"
 #include "platform/services.h"
+#include "settings/settings.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/controls.h"
 #include "platform/services.h"
+#include "window/controls.h"
 
 namespace mofu {
 

@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/controls.h"
-#include "app/form1.h"
-#include "app/settings.h"
 #include "launcher/form4.h"
 #include "launcher/launcher_icon.h"
-#include "nav/file_list.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "settings/settings.h"
 #include "slideshow/form2.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

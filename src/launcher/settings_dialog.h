@@ -4,8 +4,8 @@
 
 #include <QObject>
 
-#include "app/context.h"
 #include "launcher/settings_rules.h"
+#include "window/context.h"
 
 namespace mofu {
 

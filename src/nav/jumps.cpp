@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "nav/drive_messages.h"
 #include "nav/navigator.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "speech/questions.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

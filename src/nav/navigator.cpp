@@ -4,15 +4,15 @@
 #include <QCursor>
 #include <QLineEdit>
 
-#include "app/controls.h"
-#include "app/form1.h"
-#include "nav/drive_list.h"
 #include "nav/drive_messages.h"
-#include "nav/file_list.h"
-#include "nav/folder_list.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "window/controls.h"
+#include "window/drive_list.h"
+#include "window/file_list.h"
+#include "window/folder_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

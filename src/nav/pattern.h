@@ -1,26 +1,3 @@
 #pragma once
-// File-name patterns as users type them: ";"-separated wildcards, "*" for any run of
-// characters, "?" for exactly one, letters compared without regard to case.
-
-#include <QList>
-#include <QString>
-
-namespace mofu {
-
-// A parsed pattern list, for matching many names against the same patterns.
-class PatternMatcher {
-public:
-    explicit PatternMatcher(const QString& patternList = QString());
-
-    // True when `name` matches at least one of the patterns. A pattern ending in ".*" also
-    // matches the name without an extension, so "*.*" matches every name, dotted or not.
-    // A list without any pattern (empty, or only ";" and blanks) matches every name.
-    bool matches(const QString& name) const;
-
-private:
-    QList<QList<uint>> patterns_;  // case-folded code points, blanks around each trimmed
-};
-
-bool matchesPattern(const QString& name, const QString& patternList);
-
-}  // namespace mofu
+// Moved to window/pattern.h; kept so that code including it from here still builds.
+#include "window/pattern.h"

@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "app/controls.h"
-#include "app/fonts.h"
+#include "window/controls.h"
+#include "window/fonts.h"
 
 namespace mofu {
 

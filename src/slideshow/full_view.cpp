@@ -8,16 +8,16 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "app/context.h"
-#include "app/controls.h"
-#include "app/fatal_error.h"
-#include "app/form1.h"
-#include "nav/file_list.h"
 #include "platform/errors.h"
 #include "platform/services.h"
 #include "platform/sound_names.h"
 #include "slideshow/form2.h"
 #include "viewer/decoder.h"
+#include "window/context.h"
+#include "window/controls.h"
+#include "window/fatal_error.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

@@ -3,9 +3,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "platform/services.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

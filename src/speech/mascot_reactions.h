@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QObject>
 
-#include "app/context.h"
+#include "window/context.h"
 
 class QMouseEvent;
 

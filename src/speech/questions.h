@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "app/context.h"
+#include "window/context.h"
 
 namespace mofu {
 

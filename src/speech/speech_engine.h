@@ -22,8 +22,8 @@
 // The pause is measured on a monotonic clock, so it can neither stall nor stretch when the
 // wall clock passes midnight or is set back; no date guard is needed.
 
-#include "app/line_break.h"
 #include "speech/face_table.h"
+#include "window/line_break.h"
 
 #include <QList>
 #include <QString>

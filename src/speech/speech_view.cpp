@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "platform/services.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

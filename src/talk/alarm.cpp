@@ -4,11 +4,11 @@
 #include <QDate>
 #include <QRegularExpression>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "platform/services.h"
 #include "speech/questions.h"
 #include "speech/speech_view.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

@@ -5,7 +5,7 @@
 #include <QTime>
 #include <optional>
 
-#include "app/context.h"
+#include "window/context.h"
 
 namespace mofu {
 

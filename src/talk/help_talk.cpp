@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "app/context.h"
-#include "app/controls.h"
-#include "app/form1.h"
-#include "nav/file_list.h"
 #include "talk/help_texts.h"
+#include "window/context.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

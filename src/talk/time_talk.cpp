@@ -2,10 +2,10 @@
 
 #include <QAction>
 
-#include "app/context.h"
-#include "app/form1.h"
 #include "platform/services.h"
 #include "talk/calendar.h"
+#include "window/context.h"
+#include "window/form1.h"
 
 namespace mofu {
 

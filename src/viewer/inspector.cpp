@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/form1.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

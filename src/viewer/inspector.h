@@ -10,7 +10,7 @@
 #include <QSize>
 #include <QString>
 
-#include "app/context.h"
+#include "window/context.h"
 
 class QMouseEvent;
 

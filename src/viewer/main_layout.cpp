@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/controls.h"
-#include "app/form1.h"
-#include "viewer/layout.h"
+#include "window/controls.h"
+#include "window/form1.h"
+#include "window/layout.h"
 
 namespace mofu {
 

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "viewer/decoder.h"
 #include "viewer/inspector.h"
 #include "viewer/size_display.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 namespace mofu {
 

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "app/context.h"
+#include "window/context.h"
 
 namespace mofu {
 

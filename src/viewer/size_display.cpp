@@ -3,11 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/controls.h"
-#include "app/form1.h"
-#include "nav/file_list.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

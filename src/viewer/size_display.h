@@ -4,8 +4,8 @@
 
 #include <QObject>
 
-#include "app/context.h"
 #include "viewer/size_format.h"
+#include "window/context.h"
 
 class QMouseEvent;
 

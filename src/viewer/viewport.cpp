@@ -4,10 +4,10 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "app/controls.h"
-#include "app/form1.h"
-#include "nav/file_list.h"
 #include "viewer/inspector.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

@@ -8,7 +8,7 @@
 #include <QPoint>
 #include <QSize>
 
-#include "app/context.h"
+#include "window/context.h"
 
 class QMouseEvent;
 

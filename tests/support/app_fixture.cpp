@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QtTest>
 
-#include "app/form1.h"
-#include "app/settings.h"
 #include "platform/profile.h"
+#include "settings/settings.h"
 #include "speech/speech_view.h"
+#include "window/form1.h"
 
 namespace mofu {
 

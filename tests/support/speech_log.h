@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/context.h"
+#include "window/context.h"
 
 namespace mofu {
 

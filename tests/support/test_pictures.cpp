@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "doubles.h"
-#include "nav/file_list.h"
+#include "window/file_list.h"
 
 namespace mofu {
 

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
 #include "speech/questions.h"
 #include "speech/speech_view.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

@@ -10,13 +10,13 @@
 #include <QMimeData>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
-#include "nav/file_list.h"
 #include "platform/files.h"
 #include "speech_log.h"
 #include "test_pictures.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

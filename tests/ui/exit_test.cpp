@@ -6,11 +6,11 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
 #include "platform/profile.h"
 #include "speech/questions.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

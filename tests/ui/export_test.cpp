@@ -7,15 +7,15 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
-#include "nav/file_list.h"
 #include "platform/files.h"
 #include "speech/questions.h"
 #include "speech_log.h"
 #include "test_pictures.h"
 #include "viewer/decoder.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "app/app.h"
-#include "app/fatal_error.h"
-#include "app/form1.h"
 #include "app_fixture.h"
+#include "window/fatal_error.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

@@ -8,20 +8,20 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
 #include "fileops/folder_chooser.h"
 #include "fileops/form3.h"
-#include "nav/drive_list.h"
-#include "nav/file_list.h"
-#include "nav/folder_list.h"
 #include "nav/navigator.h"
 #include "platform/files.h"
 #include "speech/speech_engine.h"
 #include "speech_log.h"
 #include "test_pictures.h"
 #include "viewer/picture_view.h"
+#include "window/controls.h"
+#include "window/drive_list.h"
+#include "window/file_list.h"
+#include "window/folder_list.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

@@ -8,15 +8,15 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/context.h"
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
-#include "nav/file_list.h"
 #include "slideshow/form2.h"
 #include "slideshow/full_view.h"
 #include "slideshow/slide_show.h"
 #include "test_pictures.h"
+#include "window/context.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

@@ -6,12 +6,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
-#include "nav/file_list.h"
 #include "speech_log.h"
 #include "test_pictures.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

@@ -9,16 +9,16 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
 #include "launcher/form4.h"
-#include "nav/file_list.h"
 #include "nav/navigator.h"
 #include "slideshow/form2.h"
 #include "speech_log.h"
 #include "test_pictures.h"
 #include "viewer/picture_view.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "app/app.h"
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

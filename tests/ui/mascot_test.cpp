@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
 #include "speech/questions.h"
 #include "speech_log.h"
+#include "window/controls.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

@@ -6,16 +6,16 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "app/context.h"
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
-#include "nav/drive_list.h"
-#include "nav/file_list.h"
-#include "nav/folder_list.h"
 #include "nav/navigator.h"
 #include "speech_log.h"
 #include "test_pictures.h"
+#include "window/context.h"
+#include "window/controls.h"
+#include "window/drive_list.h"
+#include "window/file_list.h"
+#include "window/folder_list.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

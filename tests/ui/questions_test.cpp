@@ -7,13 +7,13 @@
 #include <QSet>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
-#include "nav/file_list.h"
 #include "nav/navigator.h"
 #include "speech/questions.h"
 #include "speech_log.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/form1.h"
 #include "app_fixture.h"
-#include "nav/file_list.h"
 #include "speech/speech_view.h"
+#include "window/controls.h"
+#include "window/file_list.h"
+#include "window/form1.h"
 
 using namespace mofu;
 

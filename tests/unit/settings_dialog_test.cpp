@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "launcher/settings_rules.h"
+#include "settings/settings.h"
 
 using namespace mofu;
 

@@ -1,4 +1,4 @@
-#include "nav/drive_list.h"
+#include "window/drive_list.h"
 
 #include "platform/services.h"
 

@@ -1,4 +1,4 @@
-#include "nav/file_list.h"
+#include "window/file_list.h"
 
 #include <QAbstractListModel>
 #include <QDir>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "nav/pattern.h"
 #include "platform/files.h"
+#include "window/pattern.h"
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>

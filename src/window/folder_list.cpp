@@ -1,11 +1,11 @@
-#include "nav/folder_list.h"
+#include "window/folder_list.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QStyle>
 
-#include "nav/file_list.h"
 #include "platform/services.h"
+#include "window/file_list.h"
 
 namespace mofu {
 

@@ -1,4 +1,4 @@
-#include "nav/pattern.h"
+#include "window/pattern.h"
 
 namespace mofu {
 

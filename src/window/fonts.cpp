@@ -1,4 +1,4 @@
-#include "app/fonts.h"
+#include "window/fonts.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#include "app/settings.h"
-#include "app/line_break.h"
+#include "settings/settings.h"
+#include "window/line_break.h"
 
 #include <QLocale>
 #include <QStringList>

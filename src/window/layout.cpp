@@ -1,13 +1,13 @@
-#include "viewer/layout.h"
+#include "window/layout.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/controls.h"
-#include "app/form1.h"
-#include "nav/drive_list.h"
-#include "nav/file_list.h"
-#include "nav/folder_list.h"
+#include "window/controls.h"
+#include "window/drive_list.h"
+#include "window/file_list.h"
+#include "window/folder_list.h"
+#include "window/form1.h"
 
 namespace mofu {
 

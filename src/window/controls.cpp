@@ -1,4 +1,4 @@
-#include "app/controls.h"
+#include "window/controls.h"
 
 #include <QApplication>
 #include <QMouseEvent>

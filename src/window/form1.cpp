@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "window/form1.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -6,12 +6,12 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "app/controls.h"
-#include "app/fonts.h"
-#include "nav/drive_list.h"
-#include "nav/file_list.h"
-#include "nav/folder_list.h"
-#include "viewer/layout.h"
+#include "window/controls.h"
+#include "window/drive_list.h"
+#include "window/file_list.h"
+#include "window/folder_list.h"
+#include "window/fonts.h"
+#include "window/layout.h"
 
 namespace mofu {
 

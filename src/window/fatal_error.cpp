@@ -1,10 +1,10 @@
-#include "app/fatal_error.h"
-#include "app/line_break.h"
+#include "window/fatal_error.h"
+#include "window/line_break.h"
 
 #include <QStringList>
 
-#include "app/form1.h"
 #include "platform/services.h"
+#include "window/form1.h"
 
 namespace mofu {
 
