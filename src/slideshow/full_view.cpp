@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "platform/sound_names.h"
 #include "slideshow/form2.h"
+#include "viewer/animation.h"
 #include "viewer/decoder.h"
 #include "window/context.h"
 #include "window/controls.h"
@@ -77,6 +78,7 @@ void FullView::showFullView() {
     const QImage& picture = x_.c.picture1->picture();
     form_.image1->resize(picture.size());
     form_.image1->setPicture(picture);
+    playIn(form_.image1, playingIn(x_.c.picture1));
     form_.showFullScreen();
     form_.raise();
     form_.activateWindow();
@@ -171,6 +173,7 @@ void FullView::tick() {
         if (wasRunning && form_.isVisible()) form_.timer1->start();
     } else {
         form_.image1->setPicture(decoded.image);
+        playIn(form_.image1, decoded.animation);
     }
 
     // The picture at its natural size, then fitted; after a failure the one on screen stays.

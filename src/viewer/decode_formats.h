@@ -35,22 +35,35 @@ inline DecodedPicture invalidPicture() {
     return {QImage(), ErrInvalidPicture};
 }
 
-// True when a picture of width × height at 4 bytes a pixel stays within the allocation limit.
-inline bool sizeAllowed(qint64 width, qint64 height) {
-    return width > 0 && height > 0 && width * height * 4 <= kMaxPictureBytes;
+// width × height into `area`; false when either is negative or the product does not fit.
+inline bool checkedArea(qint64 width, qint64 height, qint64* area) {
+    return width >= 0 && height >= 0 && !__builtin_mul_overflow(width, height, area);
 }
+
+// True when a picture of width × height at 4 bytes a pixel stays within the allocation limit.
+// Header fields reach 2^32: the product is checked, never wrapped.
+inline bool sizeAllowed(qint64 width, qint64 height) {
+    qint64 pixels = 0;
+    return width > 0 && height > 0 && checkedArea(width, height, &pixels) &&
+           pixels <= kMaxPictureBytes / 4;
+}
+
+// False when a BMP's header declares more pixels than the file holds.
+bool bmpComplete(const QByteArray& data);
 
 bool looksLikeJpeg(const QByteArray& data);
 bool looksLikeWmf(const QByteArray& data);
 bool looksLikeEmf(const QByteArray& data);
 bool looksLikeIco(const QByteArray& data);  // ICO or CUR
 bool looksLikeAni(const QByteArray& data);
+bool looksLikeGif(const QByteArray& data);
 
 DecodedPicture decodeJpeg(const QByteArray& data);
 DecodedPicture decodeWmf(const QByteArray& data);
 DecodedPicture decodeEmf(const QByteArray& data);
 DecodedPicture decodeIco(const QByteArray& data);
 DecodedPicture decodeAni(const QByteArray& data);
+DecodedPicture decodeGif(const QByteArray& data);
 
 // Any format Qt's readers know, detected from the content; `imageIndex` >= 0 picks an image of
 // a multi-image file.

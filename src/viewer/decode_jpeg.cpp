@@ -2,11 +2,13 @@
 
 #include <turbojpeg.h>
 
+#include <QColorSpace>
 #include <QTransform>
 
 #include <algorithm>
 #include <cstring>
 
+#include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
 
 namespace mofu::decode {
@@ -148,6 +150,11 @@ DecodedPicture decodeJpeg(const QByteArray& data) {
         if (tjGetErrorCode(tj.get()) != TJERR_WARNING || !hasEndOfImage(data)) {
             return invalidPicture();
         }
+    }
+    // The library hands back no profile: the caller converts from the one the markers hold.
+    if (const QByteArray profile = jpegIccProfile(data); !profile.isEmpty()) {
+        const QColorSpace space = QColorSpace::fromIccProfile(profile);
+        if (space.isValid()) image.setColorSpace(space);
     }
     return {oriented(std::move(image), exifOrientation(data)), ErrNone};
 }

@@ -1,6 +1,5 @@
-// Metafiles: WMF through libwmf's SVG device and EMF through libemf2svg, both rendered with Qt
-// SVG. (libwmf's raster device leaves shapes unfilled.) The record framing is checked first, so
-// that the converters only ever see a complete file.
+// Metafiles: WMF played by our own player onto a QPainter, EMF through libemf2svg rendered with
+// Qt SVG. The record framing is checked first, so that neither ever sees an incomplete file.
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -11,11 +10,9 @@
 #include <memory>
 
 #include "viewer/decode_formats.h"
+#include "viewer/wmf_player.h"
 
-// libwmf's headers define short macros that clash with Qt's: they come last.
 #include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
 
 namespace mofu::decode {
 
@@ -72,13 +69,6 @@ bool wmfComplete(const QByteArray& data) {
     return false;
 }
 
-struct WmfApi {
-    wmfAPI* api = nullptr;
-    ~WmfApi() {
-        if (api) wmf_api_destroy(api);
-    }
-};
-
 // The header's device bounds (inclusive) and its frame (0.01 mm, exclusive) both hold a picture.
 bool emfHasBounds(const uchar* header) {
     const auto at = [header](int offset) { return qint64(qint32(le32(header + offset))); };
@@ -122,65 +112,34 @@ bool looksLikeEmf(const QByteArray& data) {
 
 DecodedPicture decodeWmf(const QByteArray& data) {
     if (!wmfComplete(data)) return invalidPicture();
-    wmfAPI_Options options{};
-    options.function = wmf_svg_function;
-    const unsigned long flags =
-        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    WmfApi wmf;
-    if (wmf_api_create(&wmf.api, flags, &options) != wmf_E_None) {
-        return {QImage(), ErrDecoderFailure};
-    }
-    // libwmf only reads the buffer, though its signature does not say so.
-    auto* source = reinterpret_cast<unsigned char*>(const_cast<char*>(data.constData()));
-    if (wmf_mem_open(wmf.api, source, long(data.size())) != wmf_E_None) return invalidPicture();
-    wmfD_Rect bounds{};
-    if (wmf_scan(wmf.api, 0, &bounds) != wmf_E_None) return invalidPicture();
+    const uchar* p = bytes(data);
+    const bool placeable = le32(p) == kPlaceableKey;
+    const uchar* header = p + (placeable ? kPlaceableSize : 0);
+    const WmfRecords records{header + kWmfHeaderSize,
+                             std::size_t(le32(header + 6)) * 2 - kWmfHeaderSize, le16(header + 10)};
+    QRectF frame;
     QSize size;
-    if (le32(bytes(data)) == kPlaceableKey) {
-        // The placeable header's frame is the picture, whatever the drawing covers; libwmf's
-        // device units are points.
-        const uchar* p = bytes(data);
+    if (placeable) {
+        // The placeable header's frame is the picture, whatever the drawing covers; a frame
+        // given right to left or bottom to top mirrors it.
         const int left = qint16(le16(p + 6));
         const int top = qint16(le16(p + 8));
         const int right = qint16(le16(p + 10));
         const int bottom = qint16(le16(p + 12));
         const int unitsPerInch = le16(p + 14);
         if (unitsPerInch == 0) return invalidPicture();
-        const double toPoints = 72.0 / unitsPerInch;
-        bounds.TL = {float(std::min(left, right) * toPoints),
-                     float(std::min(top, bottom) * toPoints)};
-        bounds.BR = {float(std::max(left, right) * toPoints),
-                     float(std::max(top, bottom) * toPoints)};
+        frame = QRectF(QPointF(left, top), QPointF(right, bottom));
         size = renderSize(std::abs(right - left) * kScreenDpi / unitsPerInch,
                           std::abs(bottom - top) * kScreenDpi / unitsPerInch);
     } else {
-        // Without a header the drawing's own extent is all there is.
-        unsigned int width = 0;
-        unsigned int height = 0;
-        if (bounds.BR.x <= bounds.TL.x || bounds.BR.y <= bounds.TL.y ||
-            wmf_display_size(wmf.api, &width, &height, kScreenDpi, kScreenDpi) != wmf_E_None) {
-            return invalidPicture();
-        }
-        size = renderSize(width, height);
+        // Without a header the file's window, or else its drawing's extent, is all there is.
+        frame = wmfDrawingFrame(records);
+        size = renderSize(std::abs(frame.width()), std::abs(frame.height()));
     }
     if (size.isEmpty()) return invalidPicture();
-
-    wmf_svg_t* device = WMF_SVG_GetData(wmf.api);
-    device->out = wmf_stream_create(wmf.api, nullptr);
-    if (!device->out) return {QImage(), ErrDecoderFailure};
-    device->Description = nullptr;
-    device->bbox = bounds;
-    device->width = unsigned(size.width());
-    device->height = unsigned(size.height());
-    const wmf_error_t played = wmf_play(wmf.api, 0, &bounds);
-    char* svgText = nullptr;
-    unsigned long svgLength = 0;
-    wmf_stream_destroy(wmf.api, device->out, &svgText, &svgLength);
-    device->out = nullptr;
-    if (played != wmf_E_None || !svgText) return invalidPicture();
-    // The text belongs to libwmf's allocator: copy it before the API goes.
-    QSvgRenderer renderer(QByteArray(svgText, qsizetype(svgLength)));
-    return renderSvg(renderer, size);
+    const QImage image = playWmf(records, frame, size);
+    if (image.isNull()) return invalidPicture();
+    return {image, ErrNone};
 }
 
 DecodedPicture decodeEmf(const QByteArray& data) {

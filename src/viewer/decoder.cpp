@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
 
 namespace mofu {
@@ -48,9 +49,10 @@ bool rleComplete(const uchar* p, std::size_t pos, std::size_t size, bool fourBit
     return false;
 }
 
-// False when the header declares more pixels than the file holds (Qt would return the missing
-// rows as whatever memory the picture was given).
-bool bmpComplete(const QByteArray& data) {
+}  // namespace
+
+// Qt would return the missing rows as whatever memory the picture was given.
+bool decode::bmpComplete(const QByteArray& data) {
     const uchar* p = bytes(data);
     const std::size_t size = std::size_t(data.size());
     if (size < 26) return false;
@@ -90,45 +92,7 @@ bool bmpComplete(const QByteArray& data) {
     }
 }
 
-bool looksLikeGif(const QByteArray& data) {
-    return data.startsWith("GIF87a") || data.startsWith("GIF89a");
-}
-
-// Skips a chain of data sub-blocks from `pos`; false when the chain runs past the end.
-bool skipSubBlocks(const uchar* p, std::size_t size, std::size_t& pos) {
-    while (pos < size) {
-        const std::size_t length = p[pos++];
-        if (length == 0) return true;
-        pos += length;
-    }
-    return false;
-}
-
-// True when the first frame is whole: its descriptor, colour table and every data block.
-bool gifComplete(const QByteArray& data) {
-    const uchar* p = bytes(data);
-    const std::size_t size = std::size_t(data.size());
-    if (size < 13 || !sizeAllowed(le16(p + 6), le16(p + 8))) return false;
-    std::size_t pos = 13;
-    if (p[10] & 0x80) pos += 3u << ((p[10] & 7) + 1);
-    while (pos < size) {
-        const uchar block = p[pos++];
-        if (block == 0x21) {  // extension: a label, then sub-blocks
-            ++pos;
-            if (!skipSubBlocks(p, size, pos)) return false;
-        } else if (block == 0x2C) {  // the first image
-            if (pos + 9 > size) return false;
-            const uchar flags = p[pos + 8];
-            pos += 9;
-            if (flags & 0x80) pos += 3u << ((flags & 7) + 1);
-            ++pos;  // LZW minimum code size
-            return skipSubBlocks(p, size, pos);
-        } else {
-            return false;  // trailer before any image, or garbage
-        }
-    }
-    return false;
-}
+namespace {
 
 struct IcoEntry {
     int index = -1;
@@ -251,17 +215,16 @@ DecodedPicture decodeWithQt(const QByteArray& data, int imageIndex, const char* 
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) return invalidPicture();
-    return {image, ErrNone};
+    // An animation keeps its file, which is held once: the bytes are shared, not copied.
+    const bool animated = reader.supportsAnimation() && reader.imageCount() > 1;
+    return {image, ErrNone, animated ? data : QByteArray()};
 }
 
 }  // namespace decode
 
-DecodedPicture decodePictureData(const QByteArray& data) {
-    static const bool limitSet = [] {
-        QImageReader::setAllocationLimit(kMaxPictureMegabytes);
-        return true;
-    }();
-    Q_UNUSED(limitSet);
+namespace {
+
+DecodedPicture decodeByContent(const QByteArray& data) {
     if (data.isEmpty()) return invalidPicture();
     if (looksLikeJpeg(data)) return decodeJpeg(data);
     if (looksLikeWmf(data)) return decodeWmf(data);
@@ -269,8 +232,21 @@ DecodedPicture decodePictureData(const QByteArray& data) {
     if (looksLikeAni(data)) return decodeAni(data);
     if (looksLikeIco(data)) return decodeIco(data);
     if (looksLikeBmp(data) && !bmpComplete(data)) return invalidPicture();
-    if (looksLikeGif(data) && !gifComplete(data)) return invalidPicture();
+    if (looksLikeGif(data)) return decodeGif(data);
     return decodeWithQt(data);
+}
+
+}  // namespace
+
+DecodedPicture decodePictureData(const QByteArray& data) {
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(kMaxPictureMegabytes);
+        return true;
+    }();
+    Q_UNUSED(limitSet);
+    DecodedPicture picture = decodeByContent(data);
+    convertToSrgb(picture.image);
+    return picture;
 }
 
 DecodedPicture decodePicture(const QString& path) {

@@ -3,9 +3,10 @@
 // rather than its name, and reports failures as the classic error numbers.
 //
 // Readers: libturbojpeg for JPEG (with the EXIF orientation applied), Qt's image readers for
-// BMP (also run-length encoded), GIF (first frame), PNG, ICO/CUR (the largest entry), XBM, TIFF
-// and the extra plugins (WebP, TGA…), libwmf for WMF and libemf2svg for EMF (both rendered
-// through Qt SVG), and a small reader of our own for ANI (the first frame).
+// BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and the extra
+// plugins (WebP, TGA…), our own metafile player for WMF, libemf2svg for EMF (rendered through Qt
+// SVG), and a small reader of our own for ANI (the first frame). A picture that carries a
+// colour profile is converted to sRGB; one without is left as it is.
 //
 // Failures: a missing file 53, a missing folder 76, an unreadable file 75 (other errno e:
 // 10000 + e). Anything that no reader can decode is an invalid picture (481): empty, random or
@@ -15,6 +16,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <utility>
 
 #include "platform/errors.h"
 
@@ -28,8 +31,15 @@ inline constexpr int kMaxPictureMegabytes = 1100;
 inline constexpr int kMaxMetafileSide = 4096;
 
 struct DecodedPicture {
-    QImage image;   // null when error != 0
+    DecodedPicture() = default;
+    DecodedPicture(QImage picture, int errorNumber, QByteArray frames = {})
+        : image(std::move(picture)), error(errorNumber), animation(std::move(frames)) {}
+
+    QImage image;   // null when error != 0; an animation's first frame
     int error = 0;  // an ErrorNumber, or 10000 + errno
+    // The encoded file when it is an animation (an animated GIF or WebP), for Animation to
+    // play; empty for a still picture.
+    QByteArray animation;
 };
 
 // Reads and decodes the file at `path`.

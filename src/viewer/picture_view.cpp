@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "viewer/animation.h"
 #include "viewer/decoder.h"
 #include "viewer/inspector.h"
 #include "viewer/size_display.h"
@@ -69,6 +70,7 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
 
     c.picture1->setPicture(decoded.image);
     c.image1->setPicture(decoded.image);
+    playIn(c.picture1, decoded.animation);
     decoded.image = QImage();  // the picture box and the overview share the one copy
     c.picture5->setToolTip(name);
     c.label7->setText(name);

@@ -1,0 +1,105 @@
+// GIF: the block structure walked before Qt's reader sees the file, so that neither a frame
+// cut short nor a logical screen far larger than anything drawn on it costs memory.
+
+#include <algorithm>
+
+#include "viewer/decode_formats.h"
+
+namespace mofu::decode {
+
+namespace {
+
+// The most pixels `codes` LZW codes can stand for: the n-th code after a clear code spells at
+// most n pixels, and no code more than the 4096 its dictionary can hold.
+qint64 lzwPixelLimit(qint64 codes) {
+    constexpr qint64 kDictionary = 4096;
+    if (codes <= kDictionary) return codes * (codes + 1) / 2;
+    return kDictionary * (kDictionary + 1) / 2 + (codes - kDictionary) * kDictionary;
+}
+
+struct GifLayout {
+    bool firstFrameWhole = false;     // descriptor, colour table and every data block present
+    bool firstFrameFillable = false;  // its data could spell all of its pixels
+    int right = 0;                    // the extent the frames cover
+    int bottom = 0;
+};
+
+// Skips a chain of data sub-blocks from `pos`, counting their bytes; false when the chain
+// runs past the end.
+bool skipSubBlocks(const uchar* p, std::size_t size, std::size_t& pos, qint64* bytes = nullptr) {
+    while (pos < size) {
+        const std::size_t length = p[pos++];
+        if (length == 0) return true;
+        pos += length;
+        if (bytes) *bytes += qint64(length);
+    }
+    return false;
+}
+
+GifLayout gifLayout(const QByteArray& data) {
+    GifLayout layout;
+    const uchar* p = bytes(data);
+    const std::size_t size = std::size_t(data.size());
+    std::size_t pos = 13;
+    if (p[10] & 0x80) pos += 3u << ((p[10] & 7) + 1);
+    bool first = true;
+    while (pos < size) {
+        const uchar block = p[pos++];
+        if (block == 0x21) {  // extension: a label, then sub-blocks
+            ++pos;
+            if (!skipSubBlocks(p, size, pos)) return layout;
+        } else if (block == 0x2C) {  // an image
+            if (pos + 9 > size) return layout;
+            const int left = le16(p + pos);
+            const int top = le16(p + pos + 2);
+            const int width = le16(p + pos + 4);
+            const int height = le16(p + pos + 6);
+            const uchar flags = p[pos + 8];
+            pos += 9;
+            if (flags & 0x80) pos += 3u << ((flags & 7) + 1);
+            if (pos >= size) return layout;
+            const int minimumCodeSize = p[pos++];
+            qint64 dataBytes = 0;
+            if (!skipSubBlocks(p, size, pos, &dataBytes)) return layout;
+            layout.right = std::max(layout.right, left + width);
+            layout.bottom = std::max(layout.bottom, top + height);
+            if (first) {
+                layout.firstFrameWhole = true;
+                const qint64 codes = dataBytes * 8 / std::clamp(minimumCodeSize + 1, 3, 12);
+                layout.firstFrameFillable = qint64(width) * height <= lzwPixelLimit(codes);
+                first = false;
+            }
+        } else {
+            return layout;  // the trailer, or garbage after the frames
+        }
+    }
+    return layout;
+}
+
+}  // namespace
+
+bool looksLikeGif(const QByteArray& data) {
+    return data.size() >= 13 && (data.startsWith("GIF87a") || data.startsWith("GIF89a"));
+}
+
+DecodedPicture decodeGif(const QByteArray& data) {
+    const uchar* p = bytes(data);
+    if (!looksLikeGif(data) || !sizeAllowed(le16(p + 6), le16(p + 8))) return invalidPicture();
+    const GifLayout layout = gifLayout(data);
+    if (!layout.firstFrameWhole || !layout.firstFrameFillable) return invalidPicture();
+    // The reader makes a canvas of the logical screen: one larger than every frame is cut to
+    // what the frames cover, as nothing but the background would ever show beyond that.
+    const int width = le16(p + 6);
+    const int height = le16(p + 8);
+    if (layout.right >= width && layout.bottom >= height) return decodeWithQt(data, -1, "gif");
+    QByteArray fitted = data;
+    const auto put16 = [&fitted](int at, int value) {
+        fitted[at] = char(value & 0xFF);
+        fitted[at + 1] = char((value >> 8) & 0xFF);
+    };
+    put16(6, std::min(width, std::max(1, layout.right)));
+    put16(8, std::min(height, std::max(1, layout.bottom)));
+    return decodeWithQt(fitted, -1, "gif");
+}
+
+}  // namespace mofu::decode
