@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QList>
 #include <QSize>
 
 namespace mofu {
@@ -14,6 +15,13 @@ class FileList;
 // encoded size, zero bytes are appended (readers stop at the picture's own end), so a test can
 // have a picture file of an exact length.
 QByteArray pictureBytes(QSize size, QColor color, const char* format = "BMP", qint64 padTo = 0);
+
+// An animated GIF of `size` (at most 64 pixels): one frame of each colour (at most four) in
+// turn, each shown `delayMs` (kept in hundredths of a second), looping for ever.
+QByteArray animatedGifBytes(QSize size, const QList<QColor>& frames, int delayMs);
+
+// An animated WebP: one lossless frame of each colour in turn, each shown `delayMs`.
+QByteArray animatedWebpBytes(QSize size, const QList<QColor>& frames, int delayMs);
 
 // Bytes that no picture reader accepts.
 QByteArray brokenBytes(int length);

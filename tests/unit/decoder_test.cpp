@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColorSpace>
+#include <QColorTransform>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,6 +25,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "test_pictures.h"
+#include "viewer/decode_formats.h"
 
 using namespace mofu;
 
@@ -579,6 +584,154 @@ TEST_F(DecoderTest, DamagedFilesNeverCrash) {
                 << name << " round " << round << ": " << picture.error;
             ASSERT_EQ(picture.image.isNull(), picture.error != 0) << name << " round " << round;
         }
+    }
+}
+
+// Header sizes reach 2^32: the products are checked, not wrapped into "allowed".
+TEST_F(DecoderTest, SizeChecksNeverWrap) {
+    struct Case {
+        qint64 width;
+        qint64 height;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {16000, 16000, true},
+        {1, 1, true},
+        {0, 5, false},
+        {-1, -1, false},
+        {qint64(1) << 31, qint64(1) << 31, false},
+        {0xFFFFFFFF, 0xFFFFFFFF, false},
+        {qint64(1) << 62, 4, false},
+        {17000, 17000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_EQ(decode::sizeAllowed(c.width, c.height), c.allowed);
+    }
+    QByteArray bmp = encode(filled(4, 4, Qt::red), "bmp");
+    set32(bmp, 18, 0x80000000);  // -2^31 wide and high
+    set32(bmp, 22, 0x80000000);
+    EXPECT_EQ(decodePictureData(bmp).error, ErrInvalidPicture);
+}
+
+// The reader makes a canvas of the logical screen: a screen far larger than its one small frame
+// is cut to the frame, and a frame whose data could never fill it is refused before any of it
+// is allocated.
+TEST_F(DecoderTest, GifScreenAndFrameAreBounded) {
+    QByteArray hugeScreen = tinyGif();
+    set16(hugeScreen, 6, 16000);
+    set16(hugeScreen, 8, 16000);
+    const DecodedPicture fitted = decodePictureData(hugeScreen);
+    ASSERT_EQ(fitted.error, 0);
+    EXPECT_EQ(fitted.image.size(), QSize(2, 2));
+    expectColour(fitted.image, 0, 0, Qt::red);
+    expectColour(fitted.image, 1, 0, Qt::blue);
+
+    const DecodedPicture starved = decodePictureData(tinyGif(16000, 16000));
+    EXPECT_EQ(starved.error, ErrInvalidPicture);
+    EXPECT_TRUE(starved.image.isNull());
+}
+
+TEST_F(DecoderTest, AnimationsKeepTheirFramesAndStillsDoNot) {
+    const QList<QColor> frames{Qt::red, Qt::blue, Qt::green};
+    for (const auto& [name, data] :
+         {std::pair{"gif", animatedGifBytes(QSize(4, 4), frames, 50)},
+          std::pair{"webp", animatedWebpBytes(QSize(4, 4), frames, 50)}}) {
+        SCOPED_TRACE(name);
+        const DecodedPicture picture = decodePictureData(data);
+        ASSERT_EQ(picture.error, 0);
+        EXPECT_EQ(picture.image.size(), QSize(4, 4));
+        expectColour(picture.image, 1, 1, Qt::red);
+        EXPECT_FALSE(picture.animation.isEmpty());
+    }
+    for (const auto& [name, data] :
+         {std::pair{"gif", tinyGif()},
+          std::pair{"one-frame gif", animatedGifBytes(QSize(2, 2), {Qt::red}, 50)},
+          std::pair{"webp", encode(filled(3, 3, Qt::red), "webp")},
+          std::pair{"png", encode(filled(3, 3, Qt::red), "png")}}) {
+        SCOPED_TRACE(name);
+        const DecodedPicture picture = decodePictureData(data);
+        ASSERT_EQ(picture.error, 0);
+        EXPECT_TRUE(picture.animation.isEmpty());
+    }
+}
+
+// ---- colour profiles -----------------------------------------------------------------------
+
+// `jpeg` with the ICC `profile` in APP2 markers of at most `chunk` bytes each, inserted after
+// SOI in the order `order` gives (chunk numbers from 1); `count` overrides the total announced.
+QByteArray withIccMarkers(QByteArray jpeg, const QByteArray& profile, int chunk,
+                          std::vector<int> order = {}, int count = 0) {
+    std::vector<QByteArray> pieces;
+    for (qsizetype at = 0; at < profile.size(); at += chunk)
+        pieces.push_back(profile.mid(at, chunk));
+    if (order.empty())
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            order.push_back(int(i) + 1);
+    QByteArray markers;
+    for (int number : order) {
+        QByteArray marker("\xFF\xE2\0\0ICC_PROFILE\0", 16);
+        marker.append(char(number)).append(char(count ? count : int(pieces.size())));
+        marker.append(pieces[std::size_t(number - 1)]);
+        setBe16(marker, 2, unsigned(marker.size() - 2));
+        markers.append(marker);
+    }
+    return jpeg.insert(2, markers);
+}
+
+QColor inSrgb(QColor colour, QColorSpace::NamedColorSpace from) {
+    return QColorSpace(from).transformationToColorSpace(QColorSpace::SRgb).map(colour);
+}
+
+// A wide-gamut picture is shown in sRGB: the pixels the screen and the inspector get are the
+// converted ones. Without a whole profile the pixels stay as they are.
+TEST_F(DecoderTest, JpegProfilesFromTheirMarkers) {
+    const QColor stored(60, 160, 90);
+    const QByteArray jpeg = encode(filled(16, 16, stored), "jpeg", 100);
+    const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    ASSERT_GT(adobe.size(), 200);
+    const QColor converted = inSrgb(stored, QColorSpace::AdobeRgb);
+    ASSERT_GT(
+        std::abs(converted.red() - stored.red()) + std::abs(converted.green() - stored.green()),
+        20);  // far enough apart to tell
+    struct Case {
+        const char* name;
+        QByteArray data;
+        QColor expected;
+    };
+    const int half = int(adobe.size() / 2 + 1);
+    const Case cases[] = {
+        {"one marker", withIccMarkers(jpeg, adobe, 60000), converted},
+        {"two markers", withIccMarkers(jpeg, adobe, half), converted},
+        {"two markers, second first", withIccMarkers(jpeg, adobe, half, {2, 1}), converted},
+        {"a chunk missing", withIccMarkers(jpeg, adobe, half, {1}), stored},
+        {"a chunk twice", withIccMarkers(jpeg, adobe, half, {1, 1}), stored},
+        {"garbage profile", withIccMarkers(jpeg, QByteArray(300, 'x'), 60000), stored},
+        {"no profile", jpeg, stored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture picture = decodePictureData(c.data);
+        ASSERT_EQ(picture.error, 0);
+        expectColour(picture.image, 8, 8, c.expected, 3);
+    }
+}
+
+TEST_F(DecoderTest, ProfilesOfQtReadFormats) {
+    const QColor stored(60, 160, 90);
+    const QColor converted = inSrgb(stored, QColorSpace::DisplayP3);
+    for (const char* format : {"png", "tif", "webp"}) {
+        SCOPED_TRACE(format);
+        QImage source = filled(8, 8, stored);
+        source.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+        const QByteArray data = encode(source, format, 100);
+        if (!QImage::fromData(data).colorSpace().isValid()) {
+            ADD_FAILURE() << "Qt's " << format << " writer kept no profile";
+            continue;
+        }
+        const DecodedPicture picture = decodePictureData(data);
+        ASSERT_EQ(picture.error, 0);
+        expectColour(picture.image, 4, 4, converted, 2);
     }
 }
 
