@@ -12,6 +12,7 @@
 #include "nav/navigator.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "settings/settings.h"
 #include "speech/speech_view.h"
 #include "viewer/main_layout.h"
 #include "viewer/size_display.h"
@@ -27,11 +28,14 @@ namespace {
 
 constexpr int HelpContext = 29;
 
-// The first line of the names file, read as UTF-8 or, failing that, as Shift-JIS.
+// The first line of the names file, read as UTF-8 or, failing that, as Shift-JIS. Only a
+// regular file of a sane size is read, never by waiting on it.
 QString readNameLine(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QByteArray line = file.readLine(4096);
+    constexpr qint64 kMaxNamesFileBytes = 1 << 20;
+    QByteArray bytes;
+    if (!files::readSmallFile(path, kMaxNamesFileBytes, &bytes)) return {};
+    const qsizetype end = bytes.indexOf('\n');
+    QByteArray line = (end < 0 ? bytes : bytes.left(end)).left(4096);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     if (line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);
@@ -50,6 +54,8 @@ void App::formLoad() {
     form1_->setWindowTitle(caption());
     s.loadDone = false;
 
+    // Saves cut short by a kill leave their temporary files behind.
+    files::removeLeftoverTemporaries(appFolder_, kSettingsFileName + u'.');
     if (!files::fileExists(iniPath())) welcomeFirstRun();
     loadAndApplySettings();
 

@@ -50,6 +50,17 @@ QString moveReadOnlyTargetText(const QString& name) {
            QStringLiteral("読み取り専用ファイルです。　上書きしますか？");
 }
 
+// Our own box, for a destination that already is the file being copied.
+QString copySameFileText(const QString& name) {
+    return QStringLiteral("コピー先の ") + name + QStringLiteral(" は、") + LineBreak +
+           QStringLiteral("コピーするファイルそのものです。");
+}
+
+// An entry a copy or move may replace after asking: a file, or a link of any kind.
+bool replaceableEntry(const QString& path) {
+    return files::fileExists(path) || files::isLink(path);
+}
+
 bool readOnly(int word) {
     return word >= 0 && (word & AttrReadOnly) != 0;
 }
@@ -91,10 +102,16 @@ bool CopyMove::copyEntry(const QString& name, const QString& destination) {
     const QString source = x_.s.folderPath + name;
     const QString target = destination + name;
 
+    // A second name of the file is there already: a copy would add nothing.
+    if (files::sameFile(source, target)) {
+        warn(kCopyTitle, copySameFileText(name));
+        return true;
+    }
     int targetWord = -1;
-    if (files::fileExists(target)) {
+    if (replaceableEntry(target)) {
         if (!yes(kCopyTitle, copyOverwriteText(name))) return true;
-        targetWord = files::attributes(target);
+        // What is replaced is the entry: a link is never read-only, its file is left alone.
+        targetWord = files::entryAttributes(target);
         if (readOnly(targetWord)) {
             if (!yes(kCopyTitle, copyReadOnlyText(name))) return true;
             const Status cleared = files::setAttributes(target, targetWord & ~AttrReadOnly);
@@ -143,18 +160,42 @@ bool CopyMove::moveEntry(const QString& name, const QString& destination) {
     const QString target = destination + name;
 
     Status status;
-    const int sourceWord = files::fileExists(source) ? files::attributes(source, &status) : -1;
+    const int sourceWord = files::fileExists(source) ? files::entryAttributes(source, &status) : -1;
     if (sourceWord < 0) {
         warn(kMoveTitle, moveVanishedText(name));
         return true;
     }
     if (readOnly(sourceWord) && !yes(kMoveTitle, moveReadOnlySourceText(name))) return true;
 
-    if (!files::fileExists(target)) return finishMove(source, target, sourceWord, false, -1);
+    // Nothing there is overwritten when it already is this file under a second name.
+    if (files::sameFile(source, target)) return dropSecondName(source, target, sourceWord);
+    if (!replaceableEntry(target)) return finishMove(source, target, sourceWord, false, -1);
     if (!yes(kMoveTitle, moveOverwriteText(name))) return true;
-    const int targetWord = files::attributes(target);
+    const int targetWord = files::entryAttributes(target);
     if (readOnly(targetWord) && !yes(kMoveTitle, moveReadOnlyTargetText(name))) return true;
     return finishMove(source, target, sourceWord, true, targetWord);
+}
+
+bool CopyMove::dropSecondName(const QString& source, const QString& target, int sourceWord) {
+    // The destination already holds the file: taking away the source's name is the whole move,
+    // and the file keeps its bits (a second name shares them, so they are put back).
+    const bool sourceReadOnly = readOnly(sourceWord);
+    Status status;
+    if (sourceReadOnly) status = files::setAttributes(source, sourceWord & ~AttrReadOnly);
+    if (status) status = files::killFile(source);
+    if (sourceReadOnly) {
+        const int word = files::entryAttributes(status ? target : source);
+        if (word >= 0) files::setAttributes(status ? target : source, word | AttrReadOnly);
+    }
+    if (status.error == ErrFileNotFound) {
+        warn(kMoveNotFoundTitle, kMoveNotFoundText);
+        return true;
+    }
+    if (!status) {
+        x_.fail(FatalMove, status.error, std::nullopt);
+        return false;
+    }
+    return true;
 }
 
 bool CopyMove::finishMove(const QString& source, const QString& target, int sourceWord,
@@ -212,7 +253,7 @@ bool CopyMove::finishMove(const QString& source, const QString& target, int sour
 
     if (sourceReadOnly) {
         Status status;
-        const int word = files::attributes(target, &status);
+        const int word = files::entryAttributes(target, &status);
         if (word >= 0) status = files::setAttributes(target, word | AttrReadOnly);
         if (!status) return unexpected(status);
     }

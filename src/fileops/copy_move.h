@@ -23,6 +23,7 @@ private:
     // Each returns false when the program has ended on an unexpected failure.
     bool copyEntry(const QString& name, const QString& destination);
     bool moveEntry(const QString& name, const QString& destination);
+    bool dropSecondName(const QString& source, const QString& target, int sourceWord);
     bool finishMove(const QString& source, const QString& target, int sourceWord, bool replace,
                     int targetWord);
 

@@ -87,16 +87,16 @@ YesOutcome DeleteRename::deleteSelection() {
         const QString path = x_.s.folderPath + name;
 
         Status status;
-        const int word = files::attributes(path, &status);
+        // A link is judged as the entry it is: deleting it leaves its file and bits alone.
+        const int word = files::entryAttributes(path, &status);
         // Any read-only file is asked about, whatever its other bits: the layer refuses to
         // delete it otherwise.
-        if (status && (word & AttrReadOnly) != 0) {
-            if (dialogs.messageBox(&x_.form, kDeleteTitle, deleteReadOnlyText(name), MsgIcon::None,
-                                   MsgButtons::YesNo) != MsgResult::Yes)
-                continue;
-            status = files::setAttributes(path, 0);
-        }
-        if (status) status = files::killFile(path);
+        const bool readOnly = status && (word & AttrReadOnly) != 0;
+        if (readOnly && dialogs.messageBox(&x_.form, kDeleteTitle, deleteReadOnlyText(name),
+                                           MsgIcon::None, MsgButtons::YesNo) != MsgResult::Yes)
+            continue;
+        // Into the trash where the volume has one, so the user can take it back.
+        if (status) status = files::discardFile(path, readOnly);
         if (status.error == ErrFileNotFound) {
             dialogs.messageBox(&x_.form, kDeleteFailedTitle, deleteVanishedText(name),
                                MsgIcon::Information, MsgButtons::Ok);

@@ -183,8 +183,14 @@ void FileDrop::openFolder() {
 }
 
 bool FileDrop::sameFileHere(const QString& source, const QString& name) const {
-    const QString a = QFileInfo(source).canonicalFilePath();
-    return !a.isEmpty() && a == QFileInfo(x_.s.folderPath + name).canonicalFilePath();
+    // The dropped entry itself, a second name of it, or the file a dropped link points to; a
+    // link here is an entry that the copy replaces.
+    return files::sameFile(source, x_.s.folderPath + name);
+}
+
+bool FileDrop::replaceableHere(const QString& name) const {
+    const QString target = x_.s.folderPath + name;
+    return files::fileExists(target) || files::isLink(target);
 }
 
 FileDrop::Step FileDrop::handle(const Status& status, const QString& name, const Mode& mode,
@@ -216,7 +222,7 @@ FileDrop::Step FileDrop::copyOne(const QString& source, const Mode& mode) {
                            MsgButtons::Ok);
         return Step::Next;
     }
-    if (files::fileExists(target) &&
+    if (replaceableHere(name) &&
         dialogs.messageBox(&x_.form, kOverwriteTitle, overwriteText(false, name), MsgIcon::None,
                            MsgButtons::YesNo) != MsgResult::Yes)
         return Step::Next;
@@ -242,7 +248,8 @@ void FileDrop::moveHere() {
         bool ok = false;
 
         Status status;
-        const int word = files::attributes(source, &status);
+        // A dropped link moves as the entry it is; its file stays where it is.
+        const int word = files::entryAttributes(source, &status);
         if (!status) {
             if (handle(status, name, mode, &ok) == Step::Ended) return;
             continue;
@@ -260,7 +267,7 @@ void FileDrop::moveHere() {
                                MsgButtons::Ok);
             continue;
         }
-        if (files::fileExists(target) &&
+        if (replaceableHere(name) &&
             dialogs.messageBox(&x_.form, kOverwriteTitle, overwriteText(true, name), MsgIcon::None,
                                MsgButtons::YesNo) != MsgResult::Yes)
             continue;

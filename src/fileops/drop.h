@@ -64,6 +64,8 @@ private:
     // The common reaction to a failed copy or delete; `ok` is left false on any failure.
     Step handle(const Status& status, const QString& name, const Mode& mode, bool* ok);
     bool sameFileHere(const QString& source, const QString& name) const;
+    // Whether the current folder holds an entry `name` that a copy would replace.
+    bool replaceableHere(const QString& name) const;
 
     MainContext& x_;
     Navigator& navigator_;

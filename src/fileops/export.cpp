@@ -1,6 +1,7 @@
 #include "fileops/export.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -75,9 +76,20 @@ bool isBmpName(const QString& name) {
 }
 
 QString conversionTarget(const QString& convertName, const NameTaken& taken) {
-    QString candidate = convertName;
+    // A long picture name plus ".BMP" and "(n)" can outgrow what a folder can hold.
+    const auto fitted = [](QString name) {
+        constexpr qsizetype kMaxNameBytes = 255;
+        const qsizetype keep = qMin<qsizetype>(4, name.size());
+        while (QFile::encodeName(name).size() > kMaxNameBytes && name.size() > keep) {
+            qsizetype cut = name.size() - keep - 1;
+            if (cut > 0 && name.at(cut).isLowSurrogate()) --cut;
+            name.remove(cut, name.size() - keep - cut);
+        }
+        return name;
+    };
+    QString candidate = fitted(convertName);
     for (int n = 0; taken(candidate); ++n)
-        candidate = u'(' + QString::number(n) + u')' + convertName;
+        candidate = fitted(u'(' + QString::number(n) + u')' + convertName);
     return candidate;
 }
 

@@ -23,7 +23,8 @@ using NameTaken = std::function<bool(const QString& name)>;
 bool isBmpName(const QString& name);
 
 // The name a conversion writes: `convertName` when it is free, otherwise "(n)" + convertName
-// for the first free n from 0 upwards.
+// for the first free n from 0 upwards. A candidate longer than a file name may be (255 bytes)
+// loses characters just before its last four ("…jpg.BMP" → "…j.BMP").
 QString conversionTarget(const QString& convertName, const NameTaken& taken);
 
 // The highest number of a saved clipboard picture's name.

@@ -3,13 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+
+#include "platform/trash.h"
 
 namespace mofu::files {
 
@@ -255,7 +261,9 @@ int errorForPath(const QString& path, int e) {
     return errorFromErrno(e);
 }
 
-int attributes(const QString& path, Status* status) {
+namespace {
+
+int wordOf(const QString& path, bool entry, Status* status) {
     const QByteArray name = native(path);
     struct stat st;
     int word = 0;
@@ -267,6 +275,10 @@ int attributes(const QString& path, Status* status) {
         else
             word = AttrSystem;
         if (!(st.st_mode & S_IWUSR)) word |= AttrReadOnly;
+        // The link's own bits are not those of its file, and a link can always be replaced.
+        struct stat own;
+        if (entry && ::lstat(name.constData(), &own) == 0 && S_ISLNK(own.st_mode))
+            word &= ~AttrReadOnly;
     } else if (::lstat(name.constData(), &st) == 0) {
         // A link that leads nowhere: an entry, but neither a file nor a folder.
         word = AttrSystem;
@@ -282,10 +294,22 @@ int attributes(const QString& path, Status* status) {
     return word;
 }
 
+}  // namespace
+
+int attributes(const QString& path, Status* status) {
+    return wordOf(path, false, status);
+}
+
+int entryAttributes(const QString& path, Status* status) {
+    return wordOf(path, true, status);
+}
+
 Status setAttributes(const QString& path, int word) {
     const QByteArray name = native(path);
     struct stat st;
-    if (::stat(name.constData(), &st) != 0) return {errorForPath(path, errno)};
+    if (::lstat(name.constData(), &st) != 0) return {errorForPath(path, errno)};
+    // chmod would follow the link to its file.
+    if (S_ISLNK(st.st_mode)) return {};
     const mode_t mode = st.st_mode & 07777;
     const mode_t wanted =
         (word & AttrReadOnly) ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
@@ -303,9 +327,27 @@ bool isFolder(const QString& path) {
     return isFolderStat(path);
 }
 
+bool isLink(const QString& path) {
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QByteArray nameA = native(a);
+    const QByteArray nameB = native(b);
+    struct stat entryA;
+    struct stat entryB;
+    if (::lstat(nameA.constData(), &entryA) != 0 || ::lstat(nameB.constData(), &entryB) != 0)
+        return false;
+    if (sameEntry(entryA, entryB)) return true;
+    if (S_ISLNK(entryB.st_mode) || !S_ISLNK(entryA.st_mode)) return false;
+    struct stat fileA;
+    return ::stat(nameA.constData(), &fileA) == 0 && sameEntry(fileA, entryB);
+}
+
 Status killFile(const QString& path) {
     Status status;
-    const int word = attributes(path, &status);
+    const int word = entryAttributes(path, &status);
     if (!status) return status;
     if (!(word & AttrArchive)) return {ErrFileNotFound};
     if (word & AttrReadOnly) return {ErrPathFileAccess};
@@ -337,32 +379,28 @@ Status copyFile(const QString& from, const QString& to) {
     Fd in(openSource(from, &source, &status));
     if (in.get() < 0) return status;
 
-    // Through a link to a file, the file it points to is replaced and the link kept.
-    QString target = to;
     struct stat existing;
     if (::lstat(native(to).constData(), &existing) == 0) {
-        if (S_ISLNK(existing.st_mode)) {
-            if (::stat(native(to).constData(), &existing) != 0) return {ErrPathFileAccess};
-            target = QFileInfo(to).canonicalFilePath();
-        }
-        // Replacing a file with itself would truncate it; folders and system entries are
-        // not files to overwrite; read-only files are refused, whoever asks.
-        if (sameEntry(existing, source) || !S_ISREG(existing.st_mode) ||
-            !(existing.st_mode & S_IWUSR))
+        // A link is replaced as an entry: the file it points to is never written through.
+        // Replacing a file with itself would truncate it; folders and system entries are not
+        // files to overwrite; read-only files are refused, whoever asks.
+        if (!S_ISLNK(existing.st_mode) &&
+            (sameEntry(existing, source) || !S_ISREG(existing.st_mode) ||
+             !(existing.st_mode & S_IWUSR)))
             return {ErrPathFileAccess};
     } else if (errno != ENOENT) {
         return {errorForPath(to, errno)};
     }
 
     int e = 0;
-    const QByteArray temporary = copyToTemporary(in.get(), source, folderOf(target), &e);
-    if (temporary.isEmpty()) return {errorForPath(target, e)};
-    if (::rename(temporary.constData(), native(target).constData()) != 0) {
+    const QByteArray temporary = copyToTemporary(in.get(), source, folderOf(to), &e);
+    if (temporary.isEmpty()) return {errorForPath(to, e)};
+    if (::rename(temporary.constData(), native(to).constData()) != 0) {
         e = errno;
         ::unlink(temporary.constData());
-        return {errorForPath(target, e)};
+        return {errorForPath(to, e)};
     }
-    syncFolder(folderOf(target));
+    syncFolder(folderOf(to));
     return {};
 }
 
@@ -391,6 +429,101 @@ Status renameFile(const QString& from, const QString& to) {
         return {};
     }
     if (const int e = renameNoReplace(source, target)) return {renameError(from, to, e)};
+    return {};
+}
+
+Status discardFile(const QString& path, bool readOnlyAgreed) {
+    Status status;
+    const int word = entryAttributes(path, &status);
+    if (!status) return status;
+    if (!(word & AttrArchive)) return {ErrFileNotFound};
+    const bool readOnly = (word & AttrReadOnly) != 0;
+    if (readOnly && !readOnlyAgreed) return {ErrPathFileAccess};
+    // The trash keeps the file as it was; only a deletion for good needs the bit cleared.
+    if (moveToTrash(path)) return {};
+    if (readOnly && !(status = setAttributes(path, word & ~AttrReadOnly))) return status;
+    return killFile(path);
+}
+
+Status replaceFile(const QString& path, const QByteArray& data, const QString& prefix) {
+    const QByteArray target = native(path);
+    const QByteArray stem = native(folderOf(path)) + "/." + native(prefix);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary =
+            stem +
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') +
+            ".tmp";
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return {errorForPath(path, errno)};
+    }
+    if (fd < 0) return {errorFromErrno(EEXIST)};
+    Fd out(fd);
+    // Held until the rename is done, so that another start does not take it for a leftover.
+    (void)::flock(out.get(), LOCK_EX | LOCK_NB);
+
+    struct stat old;
+    if (::stat(target.constData(), &old) == 0) (void)::fchmod(out.get(), old.st_mode & 07777);
+    int e = writeAll(out.get(), data.constData(), static_cast<size_t>(data.size()));
+    if (e == 0 && ::fsync(out.get()) != 0) e = errno;
+    if (e == 0 && ::rename(temporary.constData(), target.constData()) != 0) e = errno;
+    if (e != 0) {
+        ::unlink(temporary.constData());
+        return {errorForPath(path, e)};
+    }
+    // The content was flushed before the rename, so a late close error costs nothing.
+    (void)out.close();
+    syncFolder(folderOf(path));
+    return {};
+}
+
+void removeLeftoverTemporaries(const QString& folder, const QString& prefix) {
+    const QByteArray head = "." + native(prefix);
+    const QByteArray tail = ".tmp";
+    DIR* dir = ::opendir(native(folder).constData());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* d = ::readdir(dir)) {
+        const QByteArray name(d->d_name);
+        if (!name.startsWith(head) || !name.endsWith(tail)) continue;
+        const QByteArray middle = name.mid(head.size(), name.size() - head.size() - tail.size());
+        bool hex = !middle.isEmpty() && middle.size() <= 16;
+        for (const char c : middle)
+            hex = hex && std::isxdigit(static_cast<unsigned char>(c));
+        if (!hex) continue;
+        struct stat st;
+        if (::fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        Fd leftover(::openat(dirFd, d->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        // A save in progress holds its lock.
+        if (leftover.get() < 0 || ::flock(leftover.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        (void)::unlinkat(dirFd, d->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+Status readSmallFile(const QString& path, qint64 maxBytes, QByteArray* data) {
+    data->clear();
+    struct stat st;
+    Status status;
+    Fd in(openSource(path, &st, &status));
+    if (in.get() < 0) return status;
+    if (st.st_size > maxBytes) return {errorFromErrno(EFBIG)};
+    QByteArray bytes;
+    char buffer[1 << 14];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {errorForPath(path, errno)};
+        }
+        if (got == 0) break;
+        // The file may have grown since it was measured.
+        if (bytes.size() + got > maxBytes) return {errorFromErrno(EFBIG)};
+        bytes.append(buffer, got);
+    }
+    *data = bytes;
     return {};
 }
 

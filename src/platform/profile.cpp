@@ -2,13 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 
 #include "platform/files.h"
@@ -17,8 +13,54 @@ namespace mofu {
 
 namespace {
 
-// The classic reader hands out a value through a buffer of 256 characters.
-constexpr int kMaxValueBytes = 255;
+// The largest settings file that is read; anything bigger is no file of ours.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
+// The most of a value that is kept, in UTF-8 bytes, by the reader and the writer alike, so that
+// what is written is what is read whatever the file's encoding. The classic 255 bytes are too few
+// for a Linux path; all the keys at this length still fit well within kMaxFileBytes.
+constexpr int kMaxValueBytes = 8191;
+
+// A value that a line of the file cannot hold as it is (a line break, a control character) is
+// stored after this marker with those characters, and "%", written as %XX.
+const QString kEscapedMarker = QStringLiteral("mofu-escaped:");
+
+bool needsEscape(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+QString escapeValue(const QString& value) {
+    bool plain = !value.startsWith(kEscapedMarker);
+    for (const QChar c : value)
+        plain = plain && !needsEscape(c);
+    if (plain) return value;
+    QString out = kEscapedMarker;
+    for (const QChar c : value) {
+        if (needsEscape(c) || c == u'%')
+            out += u'%' + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString unescapeValue(const QString& stored) {
+    if (!stored.startsWith(kEscapedMarker)) return stored;
+    QString out;
+    for (qsizetype i = kEscapedMarker.size(); i < stored.size(); ++i) {
+        bool ok = false;
+        const ushort code = stored.at(i) == u'%' && i + 2 < stored.size()
+                                ? QStringView(stored).mid(i + 1, 2).toUShort(&ok, 16)
+                                : 0;
+        if (ok) {
+            out += QChar(code);
+            i += 2;
+        } else {
+            out += stored.at(i);
+        }
+    }
+    return out;
+}
 
 // Blanks as the classic reader sees them; ideographic spaces are part of the text.
 bool isBlank(QChar c) {
@@ -36,17 +78,12 @@ QString trimBlanks(const QString& s) {
     return s.mid(begin, end - begin);
 }
 
-int encodedLength(char32_t cp, ProfileEncoding encoding) {
-    if (encoding == ProfileEncoding::Utf8)
-        return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-    // CP932: ASCII and half-width katakana take one byte, so does each undecodable byte (which
-    // was read as U+FFFD); everything else takes two.
-    if (cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F) || cp == 0xFFFD) return 1;
-    return 2;
+int utf8Length(char32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
-// The longest prefix of `value` that fits in `maxBytes` bytes of `encoding`, whole characters only.
-QString cutToBytes(const QString& value, ProfileEncoding encoding, int maxBytes) {
+// The longest prefix of `value` that fits in `maxBytes` bytes of UTF-8, whole characters only.
+QString cutToBytes(const QString& value, int maxBytes) {
     int bytes = 0;
     qsizetype i = 0;
     while (i < value.size()) {
@@ -57,7 +94,7 @@ QString cutToBytes(const QString& value, ProfileEncoding encoding, int maxBytes)
             cp = QChar::surrogateToUcs4(value.at(i), value.at(i + 1));
             width = 2;
         }
-        const int length = encodedLength(cp, encoding);
+        const int length = utf8Length(cp);
         if (bytes + length > maxBytes) break;
         bytes += length;
         i += width;
@@ -176,10 +213,17 @@ ProfileReader::ProfileReader(const QByteArray& bytes) : exists_(true) {
 }
 
 ProfileReader ProfileReader::fromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return ProfileReader();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return ProfileReader();
+    // Only a regular file is read, and never by waiting: a FIFO or a device in its place is no
+    // settings file at all.
+    QByteArray bytes;
+    const Status status = files::readSmallFile(path, kMaxFileBytes, &bytes);
+    if (status.error == files::errorFromErrno(EFBIG)) {
+        // Far too big to be ours: there, but damaged, so every key is repaired and reported.
+        ProfileReader damaged;
+        damaged.exists_ = true;
+        return damaged;
+    }
+    if (!status) return ProfileReader();
     return ProfileReader(bytes);
 }
 
@@ -210,7 +254,7 @@ void ProfileReader::parse(const QString& text) {
                 value = value.mid(1, value.size() - 2);
             const qsizetype nul = value.indexOf(QChar(0));
             if (nul >= 0) value.truncate(nul);
-            entry.value = cutToBytes(value, encoding_, kMaxValueBytes);
+            entry.value = cutToBytes(unescapeValue(value), kMaxValueBytes);
         }
         current->entries.append(entry);
     }
@@ -231,6 +275,15 @@ QString ProfileReader::value(const QString& section, const QString& key) const {
 // ---- writing ------------------------------------------------------------------------------
 
 void ProfileWriter::setValue(const QString& section, const QString& key, const QString& value) {
+    set(section, key, value, false);
+}
+
+void ProfileWriter::setNumber(const QString& section, const QString& key, const QString& number) {
+    set(section, key, number, true);
+}
+
+void ProfileWriter::set(const QString& section, const QString& key, const QString& value,
+                        bool verbatim) {
     Section* target = nullptr;
     for (Section& s : sections_) {
         if (s.name.compare(section, Qt::CaseInsensitive) == 0) {
@@ -245,10 +298,21 @@ void ProfileWriter::setValue(const QString& section, const QString& key, const Q
     for (Entry& e : target->entries) {
         if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
             e.value = value;
+            e.verbatim = verbatim;
             return;
         }
     }
-    target->entries.append(Entry{key, value});
+    target->entries.append(Entry{key, value, verbatim});
+}
+
+QString ProfileWriter::storedValue(const QString& value) {
+    const QString stored = escapeValue(cutToBytes(value, kMaxValueBytes));
+    // The reader drops blanks at either end and then one pair of enclosing quotes; one more
+    // pair keeps such a value whole.
+    const bool protect = !stored.isEmpty() &&
+                         (isBlank(stored.front()) || isBlank(stored.back()) ||
+                          (stored.size() >= 2 && stored.startsWith(u'"') && stored.endsWith(u'"')));
+    return protect ? u'"' + stored + u'"' : stored;
 }
 
 QString ProfileWriter::text() const {
@@ -258,12 +322,9 @@ QString ProfileWriter::text() const {
         if (!first) out += QLatin1String("\r\n");
         first = false;
         out += u'[' + s.name + QLatin1String("]\r\n");
-        for (const Entry& e : s.entries) {
-            // A line break inside a value would start a line of its own when read back.
-            QString value = e.value;
-            value.replace(u'\r', u' ').replace(u'\n', u' ');
-            out += e.key + u'=' + value + QLatin1String("\r\n");
-        }
+        for (const Entry& e : s.entries)
+            out += e.key + u'=' + (e.verbatim ? e.value : storedValue(e.value)) +
+                   QLatin1String("\r\n");
     }
     return out;
 }
@@ -291,59 +352,11 @@ Status ProfileWriter::save(const QString& path) const {
     QString target = path;
     const QFileInfo info(path);
     if (info.isSymLink() && info.exists()) target = info.canonicalFilePath();
-    const QFileInfo targetInfo(target);
-    const QString folder = targetInfo.absolutePath();
-
-    const QByteArray data = toBytes();
-
-    QString tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = folder + QLatin1String("/.") + targetInfo.fileName() + u'.' +
-                   QString::number(QRandomGenerator::global()->generate(), 16) +
-                   QLatin1String(".tmp");
-        fd = ::open(QFile::encodeName(tempPath).constData(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return Status{files::errorForPath(tempPath, errno)};
-    }
-    if (fd < 0) return Status{files::errorFromErrno(EEXIST)};
-
-    const QByteArray tempName = QFile::encodeName(tempPath);
-    auto fail = [&](int e) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tempName.constData());
-        return Status{files::errorForPath(target, e)};
-    };
-
-    // The new file keeps the old one's permissions.
-    struct stat old {};
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        p += n;
-        left -= n;
-    }
-    if (::fsync(fd) != 0) return fail(errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail(errno);
-    if (::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(errno);
-
-    // Make the rename itself durable; a failure here no longer puts the settings at risk.
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return Status{};
+    // A short name of its own for the temporary, so the next start can find it if a save is
+    // cut short.
+    QString name = QFileInfo(target).fileName();
+    if (QFile::encodeName(name).size() > 200) name = QStringLiteral("mofu");
+    return files::replaceFile(target, toBytes(), name + u'.');
 }
 
 }  // namespace mofu

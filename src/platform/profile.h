@@ -4,12 +4,17 @@
 //
 // Reading: section and key names match without regard to case; only the first section of a
 // name is searched, and the first key of a name in it wins; blanks around a value are dropped,
-// then one pair of enclosing double quotes; lines starting with ";" are comments; at most 255
-// bytes of a value (in the file's own encoding) are seen; an absent key reads as "NoKey!".
-// The file is UTF-8 when it starts with a byte-order mark or is valid UTF-8, otherwise CP932.
+// then one pair of enclosing double quotes; lines starting with ";" are comments; an absent key
+// reads as "NoKey!". The file is UTF-8 when it starts with a byte-order mark or is valid UTF-8,
+// otherwise CP932. Only a regular file of at most 1 MiB is read.
 //
 // Writing: the whole file is made from the keys in the order they were set, with CR LF line
 // ends, in CP932 when that keeps every character, otherwise in UTF-8 with a byte-order mark.
+//
+// Every value written reads back the same: the reader and the writer keep the same most of a
+// value (8191 bytes of UTF-8, far beyond the classic 255, so paths fit); a value with blanks or
+// quotes at its ends gets one more pair of quotes; one with a line break or another control
+// character is stored escaped ("mofu-escaped:" and %XX), all of which older files never hold.
 
 #include <QByteArray>
 #include <QList>
@@ -32,7 +37,9 @@ public:
     // Parses the raw bytes of a file.
     explicit ProfileReader(const QByteArray& bytes);
 
-    // Reads `path`; a missing or unreadable file gives an empty reader with exists() false.
+    // Reads `path`; a missing or unreadable file, or one that is not a regular file (a FIFO, a
+    // device), gives an empty reader with exists() false. A file over 1 MiB is damaged: an
+    // empty reader with exists() true.
     static ProfileReader fromFile(const QString& path);
 
     // Whether the reader was made from a file that could be read.
@@ -65,6 +72,9 @@ public:
     // case) keeps its place and takes the new value; a new key goes to the end of its section,
     // a new section to the end of the file.
     void setValue(const QString& section, const QString& key, const QString& value);
+    // Sets a number in the classic form with a leading blank (" 3"), written as it is: the
+    // reader drops the blank, as the classic reader does.
+    void setNumber(const QString& section, const QString& key, const QString& number);
 
     // The encoding toBytes() will use.
     ProfileEncoding encoding() const;
@@ -80,13 +90,17 @@ private:
     struct Entry {
         QString key;
         QString value;
+        bool verbatim = false;
     };
     struct Section {
         QString name;
         QList<Entry> entries;
     };
 
+    void set(const QString& section, const QString& key, const QString& value, bool verbatim);
     QString text() const;
+    // How a value goes into the file so that the reader gives it back unchanged.
+    static QString storedValue(const QString& value);
 
     QList<Section> sections_;
 };

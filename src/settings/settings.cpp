@@ -313,9 +313,11 @@ SettingsValues loadSettings(const ProfileReader& file, const ScreenTwips& screen
         }
         return n;
     };
-    constexpr double kUnbounded = std::numeric_limits<double>::infinity();
-    v.width = measure(QStringLiteral("Width"), kUnbounded, kDefaultWindowWidth, kLabelWidth);
-    v.height = measure(QStringLiteral("Height"), kUnbounded, kDefaultWindowHeight, kLabelHeight);
+    // No window can be larger than the toolkit's limit; a bigger number (250 digits, say) would
+    // not even convert to a whole number of pixels.
+    v.width = measure(QStringLiteral("Width"), kMaxWindowTwips, kDefaultWindowWidth, kLabelWidth);
+    v.height =
+        measure(QStringLiteral("Height"), kMaxWindowTwips, kDefaultWindowHeight, kLabelHeight);
     v.left = measure(QStringLiteral("Left"), screen.width,
                      std::trunc(screen.width / 2) - std::trunc(v.width / 2), kLabelLeft);
     v.top = measure(QStringLiteral("Top"), screen.height,
@@ -406,7 +408,7 @@ void saveSettings(const LiveSettings& live, ProfileWriter& writer) {
     const auto truth = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
 
     if (live.speed != 0)
-        writer.setValue(kSecSpeed, QStringLiteral("Speed"), signedNumberText(live.speed));
+        writer.setNumber(kSecSpeed, QStringLiteral("Speed"), signedNumberText(live.speed));
     writer.setValue(kSecPaint, QStringLiteral("Path"), live.paintPath);
     for (int i = 0; i < 3; ++i)
         writer.setValue(kSecJump, QStringLiteral("Path%1").arg(i + 1), live.jumpPaths[i]);
@@ -416,8 +418,8 @@ void saveSettings(const LiveSettings& live, ProfileWriter& writer) {
                         live.launcher[i].command);
     }
     for (int i = 0; i < 3; ++i) {
-        writer.setValue(kSecGame, QStringLiteral("Score%1").arg(i + 1),
-                        signedNumberText(live.highScore[i]));
+        writer.setNumber(kSecGame, QStringLiteral("Score%1").arg(i + 1),
+                         signedNumberText(live.highScore[i]));
         writer.setValue(kSecGame, QStringLiteral("Name%1").arg(i + 1), live.highName[i]);
     }
     writer.setValue(kSecGame, QStringLiteral("Visible"), truth(live.gameVisible));
@@ -439,18 +441,19 @@ void saveSettings(const LiveSettings& live, ProfileWriter& writer) {
     writer.setValue(kSecOption, QStringLiteral("FileKB"), live.fileUnit);
     writer.setValue(kSecOption, QStringLiteral("Color"), truth(live.colorVisible));
     writer.setValue(kSecOption, QStringLiteral("Unit"), live.unit);
-    writer.setValue(kSecOption, QStringLiteral("Zoom"), signedNumberText(live.zoom));
+    writer.setNumber(kSecOption, QStringLiteral("Zoom"), signedNumberText(live.zoom));
     writer.setValue(kSecOption, QStringLiteral("FileType"), live.fileType);
-    writer.setValue(kSecOption, QStringLiteral("Timer"),
-                    decimalText(std::trunc(live.timerMs / 1000.0)));
+    // Whole seconds as "3"; a fraction read from the file ("1.5") is kept, so that it is not
+    // cut to a value the next start would repair.
+    writer.setValue(kSecOption, QStringLiteral("Timer"), decimalText(live.timerMs / 1000.0));
 
     writer.setValue(kSecEtc, QStringLiteral("Version"),
                     QString::number(MOFU_VERSION_MAJOR) +
                         QStringLiteral("%1").arg(MOFU_VERSION_MINOR, 2, 10, QLatin1Char('0')));
-    writer.setValue(kSecEtc, QStringLiteral("AllSize"),
-                    signedNumberText(numericValue(live.allSize)));
-    writer.setValue(kSecEtc, QStringLiteral("BagCheck"),
-                    signedNumberText(numericValue(live.bagCheck)));
+    writer.setNumber(kSecEtc, QStringLiteral("AllSize"),
+                     signedNumberText(numericValue(live.allSize)));
+    writer.setNumber(kSecEtc, QStringLiteral("BagCheck"),
+                     signedNumberText(numericValue(live.bagCheck)));
 }
 
 Status saveSettingsFile(const QString& iniPath, const LiveSettings& live) {

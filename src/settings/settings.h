@@ -32,6 +32,10 @@ inline constexpr double kDefaultWindowHeight = 5616;
 // Window geometry in the file is in twips; the screen counts in logical pixels.
 inline constexpr int kTwipsPerPixel = 15;
 
+// The largest window width or height that the file may hold: the toolkit's limit of 16777215
+// pixels. Larger values are repaired like negative ones.
+inline constexpr double kMaxWindowTwips = 16777215.0 * kTwipsPerPixel;
+
 // The screen's size in twips.
 struct ScreenTwips {
     double width = 0;

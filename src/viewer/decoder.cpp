@@ -282,37 +282,7 @@ Status writeBmp(const QImage& picture, const QString& path) {
     }
     // The picture goes into a new file beside the old one, which it replaces only when whole:
     // a full disk leaves the old file as it was.
-    QByteArray temporary = name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return {files::errorForPath(path, errno)};
-    mode_t mode = 0;
-    if (replacing) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    qsizetype done = 0;
-    while (done < encoded.size() && error == 0) {
-        const ssize_t n =
-            ::write(fd, encoded.constData() + done, std::size_t(encoded.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-        } else {
-            done += n;
-        }
-    }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.constData(), name.constData()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.constData());
-        return {files::errorFromErrno(error)};
-    }
-    return {};
+    return files::replaceFile(path, encoded);
 }
 
 }  // namespace mofu

@@ -170,6 +170,10 @@ FolderEntries readFolder(const QString& folder, const PatternMatcher* filter) {
         }
         if (isFile) {
             QString name = QFile::decodeName(raw);
+            // A name that is not valid UTF-8 cannot be reached again through its decoded form:
+            // listed, it would be a file nothing can open, and it would stop the arrow keys.
+            if (name.contains(QChar::ReplacementCharacter) && QFile::encodeName(name) != raw)
+                continue;
             if (!filter || filter->matches(name)) out.files.append(std::move(name));
         } else if (isDir)
             out.folders.append(QFile::decodeName(raw));

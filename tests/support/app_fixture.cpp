@@ -11,11 +11,26 @@
 
 namespace mofu {
 
-AppFixture::AppFixture() : appFolder_(QDir(dir_.path()).canonicalPath() + "/") {
+AppFixture::AppFixture()
+    : oldHome_(qgetenv("HOME")),
+      oldDataHome_(qgetenv("XDG_DATA_HOME")),
+      appFolder_(QDir(dir_.path()).canonicalPath() + "/") {
     services.clock->setNow(QDateTime(QDate(2026, 12, 12), QTime(8, 30)));
+    QDir(home_.path()).mkpath(".local/share");
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path() + "/.local/share"));
 }
 
-AppFixture::~AppFixture() = default;
+AppFixture::~AppFixture() {
+    const auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("HOME", oldHome_);
+    restore("XDG_DATA_HOME", oldDataHome_);
+}
 
 QString AppFixture::makeFolder(const QString& name) const {
     QDir(appFolder_).mkpath(name);

@@ -24,6 +24,9 @@ public:
     QString makeFolder(const QString& name) const;
     void writeFile(const QString& name, const QByteArray& bytes) const;
 
+    // Where the desktop's trash of this test's own home keeps deleted files.
+    QString trashFiles() const { return home_.path() + "/.local/share/Trash/files/"; }
+
     // A complete settings file with every default, so the start asks and repairs nothing.
     void writeDefaultSettings() const;
 
@@ -48,6 +51,10 @@ public:
 
 private:
     QTemporaryDir dir_;
+    // A home of its own, so that deleted files go to a trash the test owns.
+    QTemporaryDir home_;
+    QByteArray oldHome_;
+    QByteArray oldDataHome_;
     QString appFolder_;
     std::unique_ptr<App> app_;
 };

@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "app_fixture.h"
 #include "platform/files.h"
 #include "speech_log.h"
@@ -270,6 +272,45 @@ private slots:
             QCOMPARE(contents(s.pics + "here.bmp"), bytes);
             QVERIFY(!f.services.process->exited());
             QCOMPARE(entries(f), QStringList{"here.bmp"});
+        }
+    }
+
+    // A link here is replaced as an entry, never written through; a second name of the dropped
+    // file (a hard link) is the file itself: left be, with the box that says so.
+    void linksAndSecondNamesHere() {
+        struct Case {
+            const char* entry;
+            const char* title;
+            bool move;
+        };
+        const Case cases[] = {
+            {"M2_Copy", "Ｄ＆Ｄによるファイルのコピー", false},
+            {"M2_Idou", "Ｄ＆Ｄによるファイルの移動", true},
+        };
+        for (const Case& c : cases) {
+            AppFixture f;
+            const Setup s = startInPics(f);
+            const QByteArray other = picture(f, "other.bmp", 10);
+            QVERIFY(files::setAttributes(f.path("other.bmp"), files::AttrReadOnly).ok());
+            QVERIFY(QFile::link(f.path("other.bmp"), s.pics + "linked.bmp"));
+            const QByteArray dropped = picture(f, "src/linked.bmp", 60);
+            const QByteArray second = picture(f, "src/second.bmp", 150);
+            QVERIFY(::link(QFile::encodeName(s.src + "second.bmp").constData(),
+                           QFile::encodeName(s.pics + "second.bmp").constData()) == 0);
+            f.services.dialogs->expectMessage(kOverwrite, MsgResult::Yes);
+            f.services.dialogs->expectMessage(c.title, MsgResult::Ok);
+
+            dropOn(f, "Picture5", {s.src + "linked.bmp", s.src + "second.bmp"});
+            choose(f, c.entry);
+            QVERIFY2(f.services.dialogs->allConsumed(), c.entry);
+            QVERIFY(!f.services.process->exited());
+            QVERIFY(!files::isLink(s.pics + "linked.bmp"));
+            QCOMPARE(contents(s.pics + "linked.bmp"), dropped);
+            QCOMPARE(contents(f.path("other.bmp")), other);
+            QVERIFY(files::attributes(f.path("other.bmp")) & files::AttrReadOnly);
+            QCOMPARE(QFile::exists(s.src + "linked.bmp"), !c.move);
+            QCOMPARE(contents(s.src + "second.bmp"), second);
+            QCOMPARE(contents(s.pics + "second.bmp"), second);
         }
     }
 };

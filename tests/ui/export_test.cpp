@@ -105,6 +105,28 @@ private slots:
         }
     }
 
+    // Every legal name converts: the temporary file beside the target has a short name of its
+    // own, and a candidate that would be too long is shortened before its ".BMP".
+    void convertOfTheLongestNames() {
+        for (const int length : {245, 251}) {
+            const QString name = QString(length - 4, u'n') + ".jpg";
+            AppFixture f;
+            const QString folder = startIn(f, {{name, pictureBytes(QSize(5, 3), Qt::blue, "JPG")}});
+            const QStringList expected = {name + ".BMP",  // 249 bytes, or 255
+                                          length == 245
+                                              ? "(0)" + name + ".BMP"
+                                              : "(0)" + QString(length - 4, u'n') + "..BMP"};
+            for (const QString& target : expected) {
+                show(f, name);
+                click(f, "Command7");
+                f.app().questions().answer(0);
+                QVERIFY(!f.services.process->exited());
+                QVERIFY2(QFile::exists(folder + target), qPrintable(target));
+            }
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        }
+    }
+
     void convertTwiceCountsUpAndNoWritesNothing() {
         AppFixture f;
         const QString folder =

@@ -119,6 +119,9 @@ void NavListsTest::makeMixedFolder() {
     QVERIFY(QFile::link(dir_ + "/b.jpg", dir_ + "/link.jpg"));
     QVERIFY(QFile::link(dir_ + "/sub.jpg", dir_ + "/dirlink.jpg"));
     QVERIFY(QFile::link(dir_ + "/missing", dir_ + "/dead.jpg"));
+    // A name that is not UTF-8 cannot be opened through its decoded form: it is left out.
+    const QByteArray notUtf8 = QFile::encodeName(dir_) + "/bad\xff.jpg";
+    QCOMPARE(::close(::open(notUtf8.constData(), O_CREAT | O_WRONLY, 0644)), 0);
 }
 
 void NavListsTest::fileListShowsRegularFilesSorted_data() {
@@ -139,7 +142,8 @@ void NavListsTest::fileListShowsRegularFilesSorted() {
     FileList list;
     list.setPattern(pattern);
     QCOMPARE(list.setFolder(dir_).error, int(ErrNone));
-    // Folders, the FIFO, the dangling link and the link to a folder are not files.
+    // Folders, the FIFO, the dangling link and the link to a folder are not files; the name
+    // that is not UTF-8 is not listed.
     QCOMPARE(entriesOf(list), expected);
     QCOMPARE(list.pattern(), pattern);
 

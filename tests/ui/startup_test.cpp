@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "app_fixture.h"
 #include "speech/speech_view.h"
 #include "window/controls.h"
@@ -43,6 +45,33 @@ private slots:
         QVERIFY(report.text.contains("[ 台詞スピード ] [ ペイントのパス ]\r\n"));
         QCOMPARE(f.app().speech().speed(), 3);
         QCOMPARE(f.find<QTimer>("Timer1")->interval(), 50);
+    }
+
+    // A FIFO in place of either file would block the start forever: both are absent.
+    void settingsThatAreNoRegularFilesAreAbsent() {
+        AppFixture f;
+        for (const char* name : {"Mofu.ini", "Names.ini"})
+            QCOMPARE(::mkfifo(QFile::encodeName(f.path(name)).constData(), 0644), 0);
+        f.services.dialogs->expectMessage("ようこそ", MsgResult::Ok);
+        f.services.dialogs->expectMessage("注意", MsgResult::Ok);
+        f.start();
+        QVERIFY(f.services.dialogs->allConsumed());
+        QCOMPARE(f.services.dialogs->messages().size(), 2);  // no repair report
+        QVERIFY(f.form().state().loadDone);
+        // Greeted by the hour, as without a names file.
+        QCOMPARE(f.spoken(), QString("*01おはよぉ～！*Re*05今日も一日頑張ろうねっ！*16"));
+    }
+
+    void leftoversOfAKilledSaveAreRemoved() {
+        AppFixture f;
+        f.writeDefaultSettings();
+        f.writeFile(".Mofu.ini.0badf00d.tmp", "[Words Speed]\r\nSpe");
+        f.writeFile(".Mofu.ini.mine.tmp", "not the program's");
+        f.start();
+        QVERIFY(!QFile::exists(f.path(".Mofu.ini.0badf00d.tmp")));
+        QVERIFY(QFile::exists(f.path(".Mofu.ini.mine.tmp")));
+        QVERIFY(QFile::exists(f.path("Mofu.ini")));
+        QVERIFY(f.services.dialogs->messages().isEmpty());
     }
 
     void greetsByTheHour_data() {

@@ -49,6 +49,14 @@ TEST(PictureExport, ConversionTakesTheFirstFreeCandidate) {
     for (int n = 0; n < 12; ++n)
         many.insert(QStringLiteral("(%1)a.BMP").arg(n));
     EXPECT_EQ(conversionTarget("a.BMP", takenFrom(many)), "(12)a.BMP");
+
+    // Names stay within 255 bytes: the picture's name gives way before ".BMP".
+    const QString longest = QString(247, u'n') + ".jpg.BMP";  // 255 bytes
+    EXPECT_EQ(conversionTarget(longest, takenFrom({})), longest);
+    EXPECT_EQ(conversionTarget(longest, takenFrom({longest})),
+              "(0)" + QString(247, u'n') + "..BMP");
+    const QString wide = QString(84, QChar(0x3042)) + ".BMP";  // 256 bytes
+    EXPECT_EQ(conversionTarget(wide, takenFrom({})), QString(83, QChar(0x3042)) + ".BMP");
 }
 
 TEST(PictureExport, ClipboardNamesFromOneTo255) {

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -215,21 +216,26 @@ TEST_F(FilesTest, CopyMakesOrReplacesTheWholeFile) {
     const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, nativeName(path("src")).constData(), past, 0), 0);
     write("old", "old content");
-    write("target", "old target");
+    write("target", "old target", 0444);
     symlink(path("target"), "link");
+    symlink(path("nowhere"), "dangling");
 
     ASSERT_TRUE(copyFile(path("src"), path("new")).ok());
     ASSERT_TRUE(copyFile(path("src"), path("old")).ok());
+    // A link is replaced as an entry, even when its file is read-only or missing.
     ASSERT_TRUE(copyFile(path("src"), path("link")).ok());
-    for (const char* name : {"new", "old", "target"}) {
+    ASSERT_TRUE(copyFile(path("src"), path("dangling")).ok());
+    for (const char* name : {"new", "old", "link", "dangling"}) {
         EXPECT_EQ(readFile(path(name)), readFile(path("src"))) << name;
         EXPECT_EQ(modeOf(path(name)), mode_t(0640)) << name;
         struct stat st;
         ASSERT_EQ(::stat(nativeName(path(name)).constData(), &st), 0);
         EXPECT_EQ(st.st_mtim.tv_sec, past[1].tv_sec) << name;
     }
-    EXPECT_TRUE(QFileInfo(path("link")).isSymLink());  // written through, the link kept
-    EXPECT_EQ(entries(), QStringList({"link", "new", "old", "src", "target"}));
+    EXPECT_FALSE(isLink(path("link")));
+    EXPECT_EQ(readFile(path("target")), "old target");  // never written through
+    EXPECT_EQ(modeOf(path("target")), mode_t(0444));
+    EXPECT_EQ(entries(), QStringList({"dangling", "link", "new", "old", "src", "target"}));
 }
 
 TEST_F(FilesTest, FailedCopiesLeaveEverythingAsItWas) {
@@ -258,8 +264,8 @@ TEST_F(FilesTest, FailedCopiesLeaveEverythingAsItWas) {
         {"src", "pipe", 75},          //
         {"src", "no-folder/x", 76},   //
         {"dest", "dest", 75},         // onto itself, by the same path...
-        {"dest", "dest-link", 75},    // ...through a link...
-        {"dest", "hard", 75},         // ...or through a second name
+        {"dest-link", "dest", 75},    // ...from a link to it...
+        {"dest", "hard", 75},         // ...or onto a second name
     };
     for (const Case& c : cases)
         EXPECT_EQ(copyFile(path(c.from), path(c.to)).error, c.error) << c.from << " -> " << c.to;
@@ -313,6 +319,143 @@ TEST_F(FilesTest, SameFolderResolvesLinks) {
     EXPECT_FALSE(sameFolder(path("one"), path("two")));
     EXPECT_TRUE(sameFolder(path("gone/x/.."), path("gone")));
     EXPECT_FALSE(sameFolder(path("gone"), path("one")));
+}
+
+TEST_F(FilesTest, ALinkIsAnEntryOfItsOwn) {
+    write("ro", "keep", 0444);
+    symlink(path("ro"), "link");
+    // Read through the link, the file is read-only; the link itself can be replaced.
+    EXPECT_EQ(attributes(path("link")), 33);
+    EXPECT_EQ(entryAttributes(path("link")), 32);
+    EXPECT_EQ(entryAttributes(path("ro")), 33);
+    EXPECT_TRUE(isLink(path("link")));
+    EXPECT_FALSE(isLink(path("ro")));
+
+    // Changing the link's bits never reaches its file.
+    EXPECT_TRUE(setAttributes(path("link"), 0).ok());
+    EXPECT_EQ(modeOf(path("ro")), mode_t(0444));
+    // Deleting it removes the link only.
+    ASSERT_TRUE(killFile(path("link")).ok());
+    EXPECT_EQ(entries(), QStringList({"ro"}));
+    EXPECT_EQ(modeOf(path("ro")), mode_t(0444));
+}
+
+TEST_F(FilesTest, SameFileIsToldByInodeNotByName) {
+    write("a", "a");
+    write("b", "a");  // equal content, another file
+    folder("sub");
+    ASSERT_EQ(::link(nativeName(path("a")).constData(), nativeName(path("sub/a")).constData()), 0);
+    symlink(path("a"), "to-a");
+    symlink(path("nowhere"), "dangling");
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"a", "a", true},          // the same entry
+        {"a", "sub/a", true},      // a second name
+        {"to-a", "a", true},       // the file a link points to
+        {"to-a", "to-a", true},    // the same link
+        {"a", "to-a", false},      // a link there is an entry of its own
+        {"a", "b", false},         //
+        {"a", "missing", false},   //
+        {"dangling", "a", false},  //
+    };
+    for (const auto& [a, b, same] : cases)
+        EXPECT_EQ(sameFile(path(a), path(b)), same) << a << " / " << b;
+}
+
+TEST_F(FilesTest, DiscardGoesToTheTrashWithItsBits) {
+    folder("home");
+    folder("home/data");
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", nativeName(path("home")));
+    qputenv("XDG_DATA_HOME", nativeName(path("home/data")));
+    write("ro", "read-only", 0444);
+    write("plain", "plain");
+
+    EXPECT_EQ(discardFile(path("ro"), false).error, 75);
+    EXPECT_EQ(discardFile(path("missing"), true).error, 53);
+    ASSERT_TRUE(discardFile(path("ro"), true).ok());
+    ASSERT_TRUE(discardFile(path("plain"), false).ok());
+    const QString trash = path("home/data/Trash/files/");
+    EXPECT_EQ(readFile(trash + "ro"), "read-only");
+    EXPECT_EQ(modeOf(trash + "ro"), mode_t(0444));  // taken back as it was
+    EXPECT_EQ(readFile(trash + "plain"), "plain");
+
+    // The same name again is kept beside the first.
+    write("plain", "again");
+    ASSERT_TRUE(discardFile(path("plain"), false).ok());
+    EXPECT_EQ(readFile(trash + "plain.2"), "again");
+    EXPECT_TRUE(readFile(path("home/data/Trash/info/plain.2.trashinfo"))
+                    .startsWith("[Trash Info]\nPath=" + nativeName(path("plain")) + "\n"));
+
+    // No trash can be had on this volume (its folder cannot be made): deleted for good, as
+    // before, and nothing is left anywhere else.
+    write("blocker", "a file where the trash's folder would be");
+    qputenv("XDG_DATA_HOME", nativeName(path("blocker/data")));
+    write("ro2", "x", 0444);
+    ASSERT_TRUE(discardFile(path("ro2"), true).ok());
+    EXPECT_EQ(entries(), QStringList({"blocker", "home"}));
+
+    qputenv("HOME", oldHome);
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+}
+
+TEST_F(FilesTest, ReplaceFileWorksForTheLongestNames) {
+    for (const int length : {249, 250, 255}) {
+        const QString name = QString(length - 4, u'n') + ".BMP";
+        write(name, "old", 0640);
+        ASSERT_TRUE(replaceFile(path(name), "new").ok()) << length;
+        EXPECT_EQ(readFile(path(name)), "new");
+        EXPECT_EQ(modeOf(path(name)), mode_t(0640));  // a replaced file keeps its bits
+        ASSERT_TRUE(QFile::remove(path(name)));
+    }
+    const QString longest = QString(251, u'x') + ".BMP";
+    ASSERT_TRUE(replaceFile(path(longest), "fresh").ok());
+    EXPECT_EQ(entries(), QStringList({longest}));  // no temporary left behind
+    EXPECT_EQ(replaceFile(path("no-folder/x"), "x").error, 76);
+}
+
+TEST_F(FilesTest, LeftoverTemporariesOfKilledSavesAreRemoved) {
+    write(".Mofu.ini.1a2b3c4d.tmp", "killed save");
+    write(".Mofu.ini.ffff.tmp", "killed save of an older version");
+    write(".Mofu.ini.backup.tmp", "not ours");
+    write(".Mofu.ini.12345678.tmp.keep", "not ours");
+    write("Mofu.ini", "[Etc]");
+    folder(".Mofu.ini.00000000.tmp");
+    fifo(".Mofu.ini.0000000a.tmp");
+    write(".Mofu.ini.0000000b.tmp", "a save in progress");
+    const int busy = ::open(nativeName(path(".Mofu.ini.0000000b.tmp")).constData(), O_RDONLY);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    removeLeftoverTemporaries(dir_.path(), "Mofu.ini.");
+    ::close(busy);
+    EXPECT_EQ(entries(), QStringList({".Mofu.ini.00000000.tmp", ".Mofu.ini.0000000a.tmp",
+                                      ".Mofu.ini.0000000b.tmp", ".Mofu.ini.12345678.tmp.keep",
+                                      ".Mofu.ini.backup.tmp", "Mofu.ini"}));
+}
+
+TEST_F(FilesTest, ReadSmallFileReadsOnlyRegularFilesWithoutWaiting) {
+    write("ini", "[Etc]\r\n");
+    write("big", QByteArray(2000, 'x'));
+    fifo("pipe");  // nobody writes: opening it for reading would wait forever
+    folder("sub");
+    ASSERT_EQ(::symlink("/dev/zero", nativeName(path("zero")).constData()), 0);
+    symlink(path("ini"), "link");
+
+    QByteArray data;
+    ASSERT_TRUE(readSmallFile(path("ini"), 1000, &data).ok());
+    EXPECT_EQ(data, "[Etc]\r\n");
+    ASSERT_TRUE(readSmallFile(path("link"), 1000, &data).ok());
+    EXPECT_EQ(data, "[Etc]\r\n");
+    const std::pair<const char*, int> refused[] = {
+        {"pipe", 53}, {"zero", 53}, {"sub", 53}, {"missing", 53}, {"big", 10000 + EFBIG}};
+    for (const auto& [name, error] : refused) {
+        EXPECT_EQ(readSmallFile(path(name), 1000, &data).error, error) << name;
+        EXPECT_TRUE(data.isEmpty()) << name;
+    }
 }
 
 // ---- a small volume of its own ------------------------------------------------------------

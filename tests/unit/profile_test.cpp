@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mofu {
 namespace {
@@ -87,29 +88,26 @@ INSTANTIATE_TEST_SUITE_P(
                  u("表ゾーン")},
         ReadCase{"shiftJisInvalidByte", "[A]\r\nk=" + kSjisHamu + "\xFF" + "x\r\n", "A", "k",
                  u("ハム\uFFFDx")},
-        ReadCase{"cutAscii", "[A]\r\nk=" + QByteArray(300, 'a') + "\r\n", "A", "k",
-                 QString(255, u'a')},
-        ReadCase{"exactly255Ascii", "[A]\r\nk=" + QByteArray(255, 'a') + "\r\n", "A", "k",
-                 QString(255, u'a')},
-        ReadCase{"cutAfterQuotes", "[A]\r\nk=\"" + QByteArray(255, 'a') + "\"\r\n", "A", "k",
-                 QString(255, u'a')},
-        // あ is three bytes in UTF-8: 85 of them fill 255 bytes exactly.
-        ReadCase{"utf8Fits", "[A]\r\nk=" + repeat(u("あ"), 85).toUtf8() + "\r\n", "A", "k",
-                 repeat(u("あ"), 85)},
-        ReadCase{"utf8CutBeforeCharacter", "[A]\r\nk=ab" + repeat(u("あ"), 85).toUtf8() + "\r\n",
-                 "A", "k", "ab" + repeat(u("あ"), 84)},
+        // Values are kept up to 8191 bytes of UTF-8, whatever the file's encoding: a long path
+        // and a file of an older version with a value over the classic 255 bytes read whole.
+        ReadCase{"longAsciiWhole", "[A]\r\nk=" + QByteArray(300, 'a') + "\r\n", "A", "k",
+                 QString(300, u'a')},
+        ReadCase{"exactlyTheMost", "[A]\r\nk=" + QByteArray(8191, 'a') + "\r\n", "A", "k",
+                 QString(8191, u'a')},
+        ReadCase{"cutAfterQuotes", "[A]\r\nk=\"" + QByteArray(9000, 'a') + "\"\r\n", "A", "k",
+                 QString(8191, u'a')},
+        // あ is three bytes in UTF-8 and two in CP932: the same number of them is kept.
+        ReadCase{"utf8CutBeforeCharacter", "[A]\r\nk=ab" + repeat(u("あ"), 2730).toUtf8() + "\r\n",
+                 "A", "k", "ab" + repeat(u("あ"), 2729)},
+        ReadCase{"cp932SameCut", "[A]\r\nk=ab" + kSjisA.repeated(2730) + "\r\n", "A", "k",
+                 "ab" + repeat(u("あ"), 2729)},
         ReadCase{"utf8SurrogatePairNotSplit",
-                 "[A]\r\nk=" + QByteArray(253, 'a') + "\xF0\x9F\x98\x80\r\n", "A", "k",
-                 QString(253, u'a')},
-        ReadCase{"utf8FourByteFits", "[A]\r\nk=" + QByteArray(251, 'a') + "\xF0\x9F\x98\x80\r\n",
-                 "A", "k", QString(251, u'a') + u("😀")},
-        // あ is two bytes in CP932.
-        ReadCase{"cp932Cut", "[A]\r\nk=" + kSjisA.repeated(128) + "\r\n", "A", "k",
-                 repeat(u("あ"), 127)},
-        ReadCase{"cp932OddCut", "[A]\r\nk=a" + kSjisA.repeated(128) + "\r\n", "A", "k",
-                 "a" + repeat(u("あ"), 127)},
-        ReadCase{"cp932CutBeforeCharacter", "[A]\r\nk=ab" + kSjisA.repeated(127) + "\r\n", "A", "k",
-                 "ab" + repeat(u("あ"), 126)}),
+                 "[A]\r\nk=" + QByteArray(8189, 'a') + "\xF0\x9F\x98\x80\r\n", "A", "k",
+                 QString(8189, u'a')},
+        // Values that a line cannot hold are stored escaped.
+        ReadCase{"escaped", "[A]\r\nk=mofu-escaped:a%0D%0Ab%25%00c\r\n", "A", "k",
+                 QString("a\r\nb%") + QChar(0) + "c"},
+        ReadCase{"escapedBadSequenceKept", "[A]\r\nk=mofu-escaped:%zz%4\r\n", "A", "k", "%zz%4"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(ProfileReader, ChoosesEncoding) {
@@ -136,26 +134,81 @@ TEST(ProfileReader, MissingFileIsEmpty) {
 
     const ProfileReader empty = ProfileReader::fromFile(dir.path());  // a folder cannot be read
     EXPECT_FALSE(empty.exists());
+
+    // Neither a FIFO (reading it would wait forever) nor a device is a settings file.
+    const QString pipe = dir.filePath("pipe.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    EXPECT_FALSE(ProfileReader::fromFile(pipe).exists());
+    const QString zero = dir.filePath("zero.ini");
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    EXPECT_FALSE(ProfileReader::fromFile(zero).exists());
+}
+
+TEST(ProfileReader, HugeFileIsThereButDamaged) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("Mofu.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Game]\r\nScore1= 100\r\n");
+    file.write(QByteArray(2 << 20, ';'));
+    file.close();
+    const ProfileReader huge = ProfileReader::fromFile(file.fileName());
+    EXPECT_TRUE(huge.exists());
+    EXPECT_EQ(huge.value("Game", "Score1"), kProfileNoKey);
 }
 
 TEST(ProfileWriter, LayoutAndReplaceInPlace) {
     ProfileWriter w;
-    w.setValue("Words Speed", "Speed", " 3");
-    w.setValue("Game", "Score1", " 100");
+    w.setNumber("Words Speed", "Speed", " 3");
+    w.setNumber("Game", "Score1", " 100");
     w.setValue("Game", "Name1", "x");
-    w.setValue("words speed", "SPEED", " 5");  // replaces, keeps name and place
+    w.setNumber("words speed", "SPEED", " 5");  // replaces, keeps name and place
     w.setValue("Game", "Visible", "True");
     EXPECT_EQ(w.toBytes(), QByteArray("[Words Speed]\r\nSpeed= 5\r\n"
                                       "\r\n"
                                       "[Game]\r\nScore1= 100\r\nName1=x\r\nVisible=True\r\n"));
 }
 
-TEST(ProfileWriter, LineBreakInValueStaysOneLine) {
+TEST(ProfileWriter, EveryValueReadsBackWhole) {
+    const QString values[] = {
+        "\"My pic\" -x \"*\"",  // quotes at both ends: one more pair protects them
+        "\"*\"",
+        "\"\"",
+        " Moe ",
+        "\t",
+        "a\r\nb=c\nd",  // a line break would start a line of its own
+        "/home/moe/new\nfolder/",
+        QString("nul") + QChar(0) + "after",
+        "mofu-escaped:%0A",  // looks escaped: escaped itself
+        "100%",
+        QString(8191, u'p'),
+        u("ハム") + "\x01",
+    };
+    for (const QString& value : values) {
+        ProfileWriter w;
+        w.setValue("A", "k", value);
+        w.setValue("A", "next", "1");
+        const ProfileReader r(w.toBytes());
+        EXPECT_EQ(r.value("A", "k"), value) << value.toStdString();
+        EXPECT_EQ(r.value("A", "next"), "1") << value.toStdString();
+        EXPECT_EQ(r.value("A", "b"), kProfileNoKey);
+    }
+    // Ordinary values are written as they are.
+    ProfileWriter plain;
+    plain.setValue("A", "k", "-v * -x");
+    plain.setValue("A", "j", u("ハム"));
+    EXPECT_EQ(plain.toBytes(), "[A]\r\nk=-v * -x\r\nj=" + kSjisHamu + "\r\n");
+}
+
+TEST(ProfileWriter, OverlongValueIsWrittenAsItReadsBack) {
+    const QString value = repeat(u("あ"), 3000);  // 9000 bytes
     ProfileWriter w;
-    w.setValue("A", "k", "a\r\nb=c\nd");
-    const ProfileReader r(w.toBytes());
-    EXPECT_EQ(r.value("A", "k"), "a  b=c d");
-    EXPECT_EQ(r.value("A", "b"), kProfileNoKey);
+    w.setValue("A", "k", value);
+    const QString back = ProfileReader(w.toBytes()).value("A", "k");
+    EXPECT_EQ(back, repeat(u("あ"), 2730));
+    ProfileWriter again;
+    again.setValue("A", "k", back);
+    EXPECT_EQ(again.toBytes(), w.toBytes());
 }
 
 struct EncodingCase {
@@ -221,7 +274,7 @@ TEST(ProfileWriter, SaveReplacesFileAndReadsBack) {
 
     for (const QString& extra : {u("ハム"), u("ハム♥")}) {
         ProfileWriter w;
-        w.setValue("Words Speed", "Speed", " 3");
+        w.setNumber("Words Speed", "Speed", " 3");
         w.setValue("Game", "Name1", extra);
         w.setValue("MsPaint", "Path", "/usr/bin/kolourpaint");
         ASSERT_TRUE(w.save(path).ok());

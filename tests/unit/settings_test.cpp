@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "platform/files.h"
@@ -92,8 +93,9 @@ class SettingsKey : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(SettingsKey, TestsRepairsAndApplies) {
     const KeyCase& c = GetParam();
     ProfileWriter writer = validFile();
+    // The values as a file would hold them, written as they are.
     for (const KeyValue& kv : c.values)
-        writer.setValue(kv.section, kv.key, kv.value);
+        writer.setNumber(kv.section, kv.key, kv.value);
     Load load;
     load.present = {u("/usr/bin/pinta"), u("/usr/bin/gimp")};
     const SettingsValues v = load(ProfileReader(writer.toBytes()));
@@ -220,6 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"Size", "Width", "-1"}},
                 u("[ ウインドウサイズ（幅） ] "),
                 [](auto& v) { EXPECT_EQ(v.width, 7668); }},
+        // Beyond any window: repaired before it could reach a conversion to whole pixels.
+        KeyCase{"sizeBeyondAnyWindow",
+                {{"Size", "Width", QString(250, u'9')}, {"Size", "Height", "251658226"}},
+                u("[ ウインドウサイズ（幅） ] [ ウインドウサイズ（高さ） ]\r\n"),
+                [](auto& v) {
+                    EXPECT_EQ(v.width, 7668);
+                    EXPECT_EQ(v.height, 5616);
+                }},
+        KeyCase{"largestWindow",
+                {{"Size", "Width", "251658225"}},
+                "",
+                [](auto& v) { EXPECT_EQ(v.width, 251658225); }},
         KeyCase{"sizeWithFraction",
                 {{"Size", "Width", "9000.5"}, {"Size", "Height", "6000"}},
                 "",
@@ -500,8 +514,9 @@ TEST(SettingsSave, Formats) {
          },
          {"FileSize=False", "FileKB=MB", "Color=False", "Unit=cm", "Zoom= 5"},
          {}},
-        {"timerFractionDropped", [](LiveSettings& l) { l.timerMs = 1500; }, {"Timer=1"}, {}},
-        {"timerWhole", [](LiveSettings& l) { l.timerMs = 59999; }, {"Timer=59"}, {}},
+        // A fraction read from the file is kept: cut, 1.5 would come back as a repaired 1.
+        {"timerFractionKept", [](LiveSettings& l) { l.timerMs = 1500; }, {"Timer=1.5"}, {}},
+        {"timerWhole", [](LiveSettings& l) { l.timerMs = 59000; }, {"Timer=59"}, {}},
         {"checkBoxes",
          [](LiveSettings& l) {
              l.allSize = "1";
@@ -586,6 +601,34 @@ TEST(SettingsSave, FirstRunFileBytes) {
     EXPECT_EQ(file.readAll(), expected);
 }
 
+// Every value that the file keeps, compared one by one.
+void expectSameSettings(const LiveSettings& back, const LiveSettings& live) {
+    EXPECT_EQ(back.speed, live.speed);
+    EXPECT_EQ(back.paintPath, live.paintPath);
+    EXPECT_EQ(back.jumpPaths, live.jumpPaths);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.launcher[i].path, live.launcher[i].path) << i;
+        EXPECT_EQ(back.launcher[i].command, live.launcher[i].command) << i;
+    }
+    EXPECT_EQ(back.highScore, live.highScore);
+    EXPECT_EQ(back.highName, live.highName);
+    EXPECT_EQ(back.gameVisible, live.gameVisible);
+    EXPECT_EQ(back.windowState, live.windowState);
+    EXPECT_EQ(back.left, live.left);
+    EXPECT_EQ(back.top, live.top);
+    EXPECT_EQ(back.width, live.width);
+    EXPECT_EQ(back.height, live.height);
+    EXPECT_EQ(back.fileSizeVisible, live.fileSizeVisible);
+    EXPECT_EQ(back.fileUnit, live.fileUnit);
+    EXPECT_EQ(back.colorVisible, live.colorVisible);
+    EXPECT_EQ(back.unit, live.unit);
+    EXPECT_EQ(back.zoom, live.zoom);
+    EXPECT_EQ(back.fileType, live.fileType);
+    EXPECT_EQ(back.timerMs, live.timerMs);
+    EXPECT_EQ(back.allSize, live.allSize);
+    EXPECT_EQ(back.bagCheck, live.bagCheck);
+}
+
 TEST(SettingsSave, RoundTrip) {
     LiveSettings live;
     live.speed = 1;
@@ -626,30 +669,7 @@ TEST(SettingsSave, RoundTrip) {
     EXPECT_TRUE(load.missing.empty());
     const LiveSettings back = liveSettingsFrom(v, kScreen);
 
-    EXPECT_EQ(back.speed, live.speed);
-    EXPECT_EQ(back.paintPath, live.paintPath);
-    EXPECT_EQ(back.jumpPaths, live.jumpPaths);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(back.launcher[i].path, live.launcher[i].path) << i;
-        EXPECT_EQ(back.launcher[i].command, live.launcher[i].command) << i;
-    }
-    EXPECT_EQ(back.highScore, live.highScore);
-    EXPECT_EQ(back.highName, live.highName);
-    EXPECT_EQ(back.gameVisible, live.gameVisible);
-    EXPECT_EQ(back.windowState, live.windowState);
-    EXPECT_EQ(back.left, live.left);
-    EXPECT_EQ(back.top, live.top);
-    EXPECT_EQ(back.width, live.width);
-    EXPECT_EQ(back.height, live.height);
-    EXPECT_EQ(back.fileSizeVisible, live.fileSizeVisible);
-    EXPECT_EQ(back.fileUnit, live.fileUnit);
-    EXPECT_EQ(back.colorVisible, live.colorVisible);
-    EXPECT_EQ(back.unit, live.unit);
-    EXPECT_EQ(back.zoom, live.zoom);
-    EXPECT_EQ(back.fileType, live.fileType);
-    EXPECT_EQ(back.timerMs, live.timerMs);
-    EXPECT_EQ(back.allSize, live.allSize);
-    EXPECT_EQ(back.bagCheck, live.bagCheck);
+    expectSameSettings(back, live);
 
     // Saved while maximised: opens maximised, restoring to the default size centred.
     live.windowState = 2;
@@ -683,6 +703,122 @@ TEST(SettingsSave, ReadOnlyFileIsRefusedAndKept) {
     // Nothing was left beside it either.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{kSettingsFileName});
+}
+
+// ---- whatever is saved reads back ---------------------------------------------------------
+//
+// Random values for every key (Japanese that fits CP932 and text that does not, quotes and
+// blanks at the ends, control characters and line breaks, long paths) go through the real file
+// and come back unchanged.
+
+class RandomText {
+public:
+    explicit RandomText(unsigned seed) : rng_(seed) {}
+
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool coin() { return between(0, 1) == 1; }
+
+    // A text of pieces that each stress one rule of the file.
+    QString text(bool mayBeEmpty) {
+        static const QStringList pieces = {
+            QStringLiteral("a"),
+            QStringLiteral("Z9"),
+            QStringLiteral("/home/moe/"),
+            QStringLiteral("ハム"),
+            QStringLiteral("表"),
+            QStringLiteral("ゾーン"),
+            QStringLiteral("ﾃｽﾄ"),
+            QStringLiteral("①"),
+            QStringLiteral("♥"),
+            QStringLiteral("é"),
+            QStringLiteral("😀"),
+            QStringLiteral("\u301C"),
+            QStringLiteral("\""),
+            QStringLiteral(" "),
+            QStringLiteral("\t"),
+            QStringLiteral("\u3000"),
+            QStringLiteral("\r\n"),
+            QStringLiteral("\n"),
+            QStringLiteral("\r"),
+            QString(QChar(0)),
+            QStringLiteral("\x01"),
+            QStringLiteral("\x7f"),
+            QStringLiteral("%"),
+            QStringLiteral("%0A"),
+            QStringLiteral(";"),
+            QStringLiteral("="),
+            QStringLiteral("[x]"),
+            QStringLiteral("*"),
+            QStringLiteral("mofu-escaped:"),
+        };
+        // Mostly short, now and then a long path.
+        const int count = between(0, 9) == 0 ? between(100, 700) : between(mayBeEmpty ? 0 : 1, 8);
+        QString out;
+        for (int i = 0; i < count; ++i)
+            out += pieces[between(0, int(pieces.size()) - 1)];
+        if (out == kProfileNoKey) out += u'x';  // the literal means "absent", by design
+        return out;
+    }
+
+private:
+    std::mt19937 rng_;
+};
+
+LiveSettings randomLive(RandomText& r, QSet<QString>* applications) {
+    LiveSettings l;
+    l.speed = r.between(1, 5);
+    l.paintPath = r.text(false);
+    l.jumpPaths = {r.text(false), r.text(true), r.text(false)};
+    for (LauncherSlot& slot : l.launcher) {
+        if (r.coin()) {
+            slot = {kSlotNotSet, kSlotNotSet};
+            continue;
+        }
+        slot.path = r.text(false);
+        if (slot.path == kSlotNotSet) slot.path += u'!';
+        applications->insert(slot.path);
+        slot.command = r.coin() ? kSlotNotSet : r.text(false);
+    }
+    for (int i = 0; i < 3; ++i) {
+        l.highScore[i] = static_cast<qint16>(r.between(-32768, 32767));
+        l.highName[i] = r.text(false);
+    }
+    l.gameVisible = r.coin();
+    l.windowState = 0;
+    l.screen = kScreen;
+    l.width = r.between(0, 400000) / 2.0;
+    l.height = r.between(0, 400000) / 2.0;
+    l.left = r.between(0, int(kScreen.width) * 2) / 2.0;
+    l.top = r.between(0, int(kScreen.height) * 2) / 2.0;
+    l.fileSizeVisible = r.coin();
+    l.fileUnit = QStringList{"B", "KB", "MB"}[r.between(0, 2)];
+    l.colorVisible = r.coin();
+    l.unit = r.coin() ? QStringLiteral("Px") : QStringLiteral("cm");
+    l.zoom = r.between(1, 5);
+    l.fileType = r.text(false);
+    l.timerMs = r.between(1001, 59999);
+    l.allSize = r.coin() ? QStringLiteral("1") : QStringLiteral("0");
+    l.bagCheck = r.coin() ? QStringLiteral("1") : QStringLiteral("0");
+    return l;
+}
+
+TEST(SettingsRoundTrip, EveryValueWrittenReadsBackTheSame) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(kSettingsFileName);
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomText random(seed);
+        QSet<QString> applications;
+        const LiveSettings live = randomLive(random, &applications);
+        ASSERT_TRUE(saveSettingsFile(path, live).ok());
+
+        const SettingsValues v =
+            loadSettings(ProfileReader::fromFile(path), kScreen,
+                         [&](const QString& p) { return applications.contains(p); }, {});
+        ASSERT_EQ(v.repairList, QString());
+        expectSameSettings(liveSettingsFrom(v, kScreen), live);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// The desktop's trash (the freedesktop.org trash layout), so that a deleted picture can be taken
+// back from the file manager. Qt's own QFile::moveToTrash is not used: where no trash folder can
+// be made it moves the file into "files/" under the working directory.
+
+#include <QString>
+
+namespace mofu::files {
+
+// Moves the entry `path` (a file, or a link as the entry it is) into the trash of its volume:
+// the home trash ($XDG_DATA_HOME/Trash) for the volume that holds it, otherwise the volume's own
+// $topdir/.Trash/$uid or $topdir/.Trash-$uid. Returns false, with nothing changed, when the
+// volume has no trash that can be used.
+bool moveToTrash(const QString& path);
+
+}  // namespace mofu::files
