@@ -1,5 +1,6 @@
 // mofu-draw-assets [assets-folder [docs-folder [preview-folder]]]
-// Draws every picture of assets/ (and the contact sheet of the faces in docs/).
+// Draws every picture of assets/ (and the contact sheet of the faces in docs/, the desktop
+// icons in packaging/icons/ beside assets/).
 #include <QDir>
 #include <QFileInfo>
 
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
     drawGaugeAndTiles(assets);
     drawButtons(assets);
     drawGameAndCursors(assets);
+    drawDesktopIcons(
+        QDir(QFileInfo(assets).absoluteFilePath()).filePath("../packaging/icons/hicolor"));
     std::printf("assets written to %s\n", qPrintable(QDir(assets).absolutePath()));
     return 0;
 }

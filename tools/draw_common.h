@@ -48,3 +48,7 @@ void drawGameAndCursors(const QString& assets);
 
 // The mascot's rest pose painted in a 64 × 64 design space of the painter.
 void paintMascot(QPainter& p, int face);
+// The application icon painted in a 128 × 128 design space of the painter.
+void paintAppIcon(QPainter& p);
+// The hicolor icon theme's sizes and the scalable icon, into `iconsFolder` (…/hicolor).
+void drawDesktopIcons(const QString& iconsFolder);

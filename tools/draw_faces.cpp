@@ -81,23 +81,44 @@ QPen pen(QColor c, double w) {
     return p;
 }
 
+// A stroke kept inside `area`, cut as a path rather than by clipping, so the scalable icon
+// (whose SVG writer ignores clips) shows it the same.
+void strokeInside(QPainter& p, const QPainterPath& line, const QPen& pen,
+                  const QPainterPath& area) {
+    p.fillPath(QPainterPathStroker(pen).createStroke(line).intersected(area), pen.color());
+}
+
 // ---- geometry --------------------------------------------------------------------------------
-// fx: the centre line of the features; ey: the top of the eye rectangle. The faces whose parts
-// sit at x 24 are turned a little towards the balloon on the right (three-quarter view); the
-// others look straight ahead.
+// fx: the centre line of the features; ey: the top of the eye rectangle of the head's usual
+// place. The faces whose parts sit at x 24 are turned a little towards the balloon on the right
+// (three-quarter view); the others look straight ahead.
+//
+// Every face draws the head at one size and in one place, so it never jumps when the face
+// changes. Faces 8 to 10 have their eye frames 8 pixels higher than the others (the sheet's
+// layout fixes that): their eyes and brows sit `lift` pixels higher in the same head, with the
+// bangs shortened to match, so the blink frames still fit inside the eye rectangle.
 struct Geo {
     double fx, ey;
     bool turned;
+    double lift = 0;
     double hx() const { return turned ? fx - 4 : fx; }  // centre of the head (hair mass)
     double lx() const { return fx - 8.2; }              // left eye centre
     double rx() const { return turned ? fx + 7.8 : fx + 8.2; }
-    double eyeY() const { return ey + 14.4; }
+    double fy() const { return ey - lift; }  // top of the features' eye band
+    double eyeY() const { return fy() + 14.4; }
     double mx() const { return turned ? fx + 0.6 : fx; }  // mouth centre
     double my() const { return ey + 26.6; }
 };
 
-Geo geoOf(int n, double dx = 0, double dy = 0) {
-    return Geo{kFaces[n].partX + 16 + dx, kFaces[n].partY + dy, kFaces[n].partX == 24};
+// How much higher the features of the high-eyed faces sit: the lowest lash of an open eye must
+// stay above the bottom of their eye rectangle (y 32).
+constexpr double kHighEyeLift = 5.0;
+constexpr int kUsualPartY = 16;
+
+Geo geoOf(int n) {
+    const FaceRow& f = kFaces[n];
+    const double lift = f.partY < kUsualPartY ? kHighEyeLift : 0;
+    return Geo{f.partX + 16.0, double(kUsualPartY), f.partX == 24, lift};
 }
 
 // ---- eyes ------------------------------------------------------------------------------------
@@ -472,20 +493,20 @@ void eyeLayer(QPainter& p, const Geo& g, int n, int state) {
 // Brows and marks; drawn over the front hair so the expression always reads.
 void overLayer(QPainter& p, const Geo& g, int n) {
     const Look l = lookOf(n);
-    const double by = g.ey + 6.6 + l.browLift;
+    const double by = g.fy() + 6.6 + l.browLift;
     brow(p, g.lx(), by, -1, l.browIn, l.browOut);
     if (n == 9)
         brow(p, g.rx(), by - 1.2, 1, -0.2, -0.8);  // one brow up while thinking
     else
         brow(p, g.rx(), by, 1, l.browIn, l.browOut);
-    if (l.sweat) drop(p, g.fx + 13.2, g.ey + 2.4, 7.0);
-    if (l.tear) drop(p, g.lx() - 4.8, g.ey + 17.2, 4.4);
+    if (l.sweat) drop(p, g.fx + 13.2, g.fy() + 2.4, 7.0);
+    if (l.tear) drop(p, g.lx() - 4.8, g.fy() + 17.2, 4.4);
     if (l.gloom) {
         const QPen gp = pen(QColor(0x58, 0x6c, 0xf0), 0.85);
         p.setPen(gp);
         for (int i = 0; i < 5; ++i) {
             const double x = g.fx - 6 + i * 3;
-            p.drawLine(QPointF(x, g.ey + 0.6), QPointF(x, g.ey + 4.6 + (i % 2) * 1.4));
+            p.drawLine(QPointF(x, g.fy() + 0.6), QPointF(x, g.fy() + 4.6 + (i % 2) * 1.4));
         }
     }
 }
@@ -721,10 +742,7 @@ void backHair(QPainter& p, const Geo& g) {
     shade.addEllipse(QPointF(g.fx, g.ey + 30), 15, 12);
     QColor s = kHairLow.darker(125);
     s.setAlpha(160);
-    p.save();
-    p.setClipPath(hair);
-    p.fillPath(shade, s);
-    p.restore();
+    p.fillPath(shade.intersected(hair), s);
 }
 
 void body(QPainter& p, const Geo& g) {
@@ -822,7 +840,7 @@ void frontHair(QPainter& p, const Geo& g) {
     double px = ll + 6.6, py = ey + 7;
     for (int i = 0; i < 5; ++i) {
         const double nx = fx + notches[i].x, ny = ey + notches[i].y;
-        const double tx = fx + tips[i].x, ty = ey + tips[i].y;
+        const double tx = fx + tips[i].x, ty = ey + tips[i].y - g.lift;
         h.quadTo((px + nx) / 2 - 0.4, (py + ny) / 2 - 0.6, nx, ny);
         h.quadTo(nx + 0.6, (ny + ty) / 2 + 1.5, tx, ty);
         px = tx;
@@ -839,21 +857,18 @@ void frontHair(QPainter& p, const Geo& g) {
     h.closeSubpath();
     p.fillPath(h, hairGradient(g));
     // strands
-    p.save();
-    p.setClipPath(h);
     const QPen sp = pen(kHairStrand, 0.6);
-    p.setPen(sp);
     const double sx[] = {-12.8, -7.6, -1.2, 5.6, 11.4};
     for (double s : sx) {
         QPainterPath st;
         st.moveTo(hx + s * 0.4, ey - 12);
         st.quadTo(fx + s * 0.85, ey - 4, fx + s, ey + 2.4);
-        p.strokePath(st, sp);
+        strokeInside(p, st, sp, h);
     }
     QPainterPath ls;
     ls.moveTo(ll + 2.0, ey + 8);
     ls.quadTo(ll + 2.6, ey + 22, ll + 2.6, ey + 32);
-    p.strokePath(ls, sp);
+    strokeInside(p, ls, sp, h);
     // a shine ring across the crown
     QColor shine(0xff, 0xf4, 0xfa, 220);
     const QPen rp = pen(shine, 1.4);
@@ -862,9 +877,8 @@ void frontHair(QPainter& p, const Geo& g) {
         const QRectF box(hx - 14.5, ey - 15, 29, 22);
         a.arcMoveTo(box, 150 - i * 30);
         a.arcTo(box, 150 - i * 30, -16);
-        p.strokePath(a, rp);
+        strokeInside(p, a, rp, h);
     }
-    p.restore();
     p.strokePath(h, pen(kHairLine, 0.9));
     // a bow on the left of the crown
     const double bx = hx - 13.6, by = ey - 11.2;
@@ -1061,25 +1075,23 @@ void drawFaceAssets(const QString& assets, const QString& docs, const QString& p
         savePng(magnify(frames, 2), preview, "faces-frames.png");
     }
 
-    // Application icon: face 1 at double size on a soft rounded plate.
-    QImage icon = renderSmooth(
-        128, 128,
-        [&](QPainter& p) {
-            QPainterPath plate;
-            plate.addRoundedRect(QRectF(4, 4, 120, 120), 26, 26);
-            QLinearGradient bg(0, 4, 0, 124);
-            bg.setColorAt(0, QColor(0x3a, 0x2a, 0x5c));
-            bg.setColorAt(1, QColor(0x1c, 0x14, 0x30));
-            p.fillPath(plate, bg);
-            p.strokePath(plate, pen(QColor(0xf6, 0xb8, 0xdc), 3));
-            p.save();
-            p.setClipPath(plate);
-            p.scale(2, 2);
-            p.translate(-8, 2);
-            paintFace(p, 1, 0, 0);
-            p.restore();
-            p.strokePath(plate, pen(QColor(0xf6, 0xb8, 0xdc), 3));
-        },
-        4);
-    savePng(icon, assets, "app_icon.png");
+    savePng(renderSmooth(128, 128, paintAppIcon, 4), assets, "app_icon.png");
+}
+
+// The application icon in a 128 × 128 design: face 1 at double size on a soft rounded plate.
+void paintAppIcon(QPainter& p) {
+    QPainterPath plate;
+    plate.addRoundedRect(QRectF(4, 4, 120, 120), 26, 26);
+    QLinearGradient bg(0, 4, 0, 124);
+    bg.setColorAt(0, QColor(0x3a, 0x2a, 0x5c));
+    bg.setColorAt(1, QColor(0x1c, 0x14, 0x30));
+    p.fillPath(plate, bg);
+    p.strokePath(plate, pen(QColor(0xf6, 0xb8, 0xdc), 3));
+    p.save();
+    p.setClipPath(plate);
+    p.scale(2, 2);
+    p.translate(-8, 2);
+    paintFace(p, 1, 0, 0);
+    p.restore();
+    p.strokePath(plate, pen(QColor(0xf6, 0xb8, 0xdc), 3));
 }

@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "app/shortcuts.h"
+
 #include <QApplication>
 #include <QCheckBox>
 
@@ -83,6 +85,7 @@ App::App(Services services, QString appFolder, QString commandLine)
     x.allSS = [this](bool mode) { questions_->allSS(mode); };
     x.showFullView = [this] { fullView_->showFullView(); };
     form1_->onResized = [this] { layout_->run(); };
+    shortcuts_ = std::make_unique<Shortcuts>(x);
     wireShutdown();
 }
 
@@ -112,6 +115,7 @@ void App::start() {
     formLoad();
     form1_->show();
     layout_->run();
+    shortcuts_->focusFileList();
 }
 
 }  // namespace mofu

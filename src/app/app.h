@@ -40,6 +40,7 @@ class Launchers;
 class SettingsDialog;
 class Game;
 class HighScores;
+class Shortcuts;
 struct MainContext;
 
 class App : public QObject {
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<SettingsDialog> settingsDialog_;
     std::unique_ptr<HighScores> highScores_;
     std::unique_ptr<Game> game_;
+    std::unique_ptr<Shortcuts> shortcuts_;
 };
 
 }  // namespace mofu

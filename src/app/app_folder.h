@@ -1,10 +1,19 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace mofu {
 
-// The program's folder ("/"-terminated): the executable's folder when it is writable (a
-// portable copy, the build tree), otherwise $XDG_CONFIG_HOME/mofu-viewer/, created on use.
+// The program's folder ("/"-terminated), where Mofu.ini, Names.ini and Mofu.bmp live.
+// A portable copy keeps them beside its executable: a Mofu.ini there always means portable, and
+// so does any writable folder that is not an install folder (a copy anywhere, the build tree).
+// An installed program (its executable in an install bin folder, or in a folder it cannot write)
+// keeps them in `configFolder`, created on use, also when run as root.
+QString resolveAppFolder(const QString& executableFolder, const QStringList& installBinFolders,
+                         const QString& configFolder);
+
+// The same with this build's install bin folder (and the system's bin folders, where a package
+// puts the program) and $XDG_CONFIG_HOME/mofu-viewer/.
 QString resolveAppFolder(const QString& executableFolder);
 
 }  // namespace mofu

@@ -165,7 +165,7 @@ void Form1::createControls(Volumes* volumes) {
     c_.picture7->hide();
     c_.picture4 = named(new PictureBox(this), "Picture4");
     c_.picture4->setBorder(true);
-    c_.picture4->setBackground(Qt::white);
+    c_.picture4->setBackground(palette().color(QPalette::Base));  // follows a dark desktop
     c_.command8 = toolButton(this, "Command8", "zoom_up", "拡大率を上げる");
     c_.label6 = label(this, "Label6", "×3");
     c_.label6->setAlignment(Qt::AlignCenter);
