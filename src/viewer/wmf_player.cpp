@@ -11,26 +11,26 @@
 #include <QRegion>
 #include <QTransform>
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <set>
 #include <vector>
 
+#include "viewer/code_page_text.h"
 #include "viewer/decode_formats.h"
 
 namespace mofu::decode {
 
 namespace {
 
-// The drawing one file may cause, in device pixels touched (a point of a path counts as a few):
-// a real picture paints its area a few times over, a hostile one millions of times.
+// The drawing one file may cause, in units of about 4 ns of this machine's time (a pixel
+// filled): a real picture paints its area a few times over, a hostile one millions of times.
 constexpr double kPaintBudget = 256.0 * 1024 * 1024;
+constexpr double kRecordCost = 512;  // a drawing record, however small
 constexpr double kPointCost = 16;
+constexpr double kEdgeCost = 4;     // a pixel of outline the filler walks, per scanline
+constexpr double kStrokeCost = 16;  // a pixel of stroke: the stroker's outline, then its fill
 // Saved states beyond this depth are counted but not kept.
 constexpr std::size_t kMaxSavedStates = 1024;
 // A clip made of more rectangles than this is left as it was.
@@ -173,77 +173,6 @@ struct DcState {
     QPointF position;
     bool clipped = false;
     QRegion clip;  // device pixels
-};
-
-// The text's bytes in the code page its font's character set names.
-class TextDecoder {
-public:
-    ~TextDecoder() {
-        for (auto& [charset, cd] : converters_)
-            if (cd != iconv_t(-1)) iconv_close(cd);
-    }
-    QString decode(const uchar* text, std::size_t length, int charset) {
-        if (charset == 2) {
-            return QString::fromLatin1(reinterpret_cast<const char*>(text), qsizetype(length));
-        }
-        auto it = converters_.find(charset);
-        if (it == converters_.end()) {
-            it = converters_.emplace(charset, iconv_open("UTF-16LE", codePage(charset))).first;
-        }
-        if (it->second == iconv_t(-1)) {
-            return QString::fromLatin1(reinterpret_cast<const char*>(text), qsizetype(length));
-        }
-        iconv(it->second, nullptr, nullptr, nullptr, nullptr);
-        std::vector<char16_t> out(length + 1);
-        char* in = const_cast<char*>(reinterpret_cast<const char*>(text));
-        std::size_t inLeft = length;
-        char* outAt = reinterpret_cast<char*>(out.data());
-        std::size_t outLeft = out.size() * sizeof(char16_t);
-        while (inLeft > 0) {
-            if (iconv(it->second, &in, &inLeft, &outAt, &outLeft) != std::size_t(-1)) break;
-            if (errno != EILSEQ && errno != EINVAL) break;
-            ++in;  // a byte the code page does not know is dropped
-            --inLeft;
-        }
-        const std::size_t written =
-            std::size_t(outAt - reinterpret_cast<char*>(out.data())) / sizeof(char16_t);
-        return QString::fromUtf16(out.data(), qsizetype(written));
-    }
-
-private:
-    static const char* codePage(int charset) {
-        switch (charset) {
-            case 0:
-                return "CP1252";
-            case 128:
-                return "CP932";
-            case 129:
-                return "CP949";
-            case 134:
-                return "GBK";
-            case 136:
-                return "BIG5";
-            case 161:
-                return "CP1253";
-            case 162:
-                return "CP1254";
-            case 177:
-                return "CP1255";
-            case 178:
-                return "CP1256";
-            case 186:
-                return "CP1257";
-            case 204:
-                return "CP1251";
-            case 222:
-                return "CP874";
-            case 238:
-                return "CP1250";
-            default:
-                return "CP932";  // the default character set of the desktops these come from
-        }
-    }
-    std::map<int, iconv_t> converters_;
 };
 
 // A device-independent bitmap at `dib`, as Qt's BMP reader sees it once given a file header.
@@ -413,9 +342,12 @@ private:
         const double margin = pen.style() == Qt::NoPen ? 0 : pen.widthF() + 1;
         const QRectF visible =
             t.mapRect(path.controlPointRect()).adjusted(-margin, -margin, margin, margin) & device_;
-        double cost = kPointCost * double(points);
-        if (filled && dc_.brush.style() != Qt::NoBrush) cost += visible.width() * visible.height();
-        if (pen.style() != Qt::NoPen) cost += t.map(path).length() * pen.widthF();
+        const double length = t.map(path).length();
+        double cost = kRecordCost + kPointCost * double(points);
+        if (filled && dc_.brush.style() != Qt::NoBrush) {
+            cost += visible.width() * visible.height() + kEdgeCost * length;
+        }
+        if (pen.style() != Qt::NoPen) cost += kStrokeCost * length * pen.widthF();
         spent_ += cost;
         if (spent_ > kPaintBudget || visible.isEmpty()) return;
         applyClip();
@@ -490,6 +422,7 @@ private:
     void blit(std::uint32_t rop, const QRectF& target, QRect source, const uchar* dib,
               std::size_t size) {
         QRectF area = target.normalized();
+        if (painter_) spent_ += kRecordCost;
         if (!charge(area)) return;
         // The bitmap's own pixels count too: a huge one in a tiny target is still work.
         if (size >= 12) {
@@ -521,6 +454,12 @@ private:
             default:
                 break;
         }
+        // Enlarged bitmaps keep their pixels square, as the screen stretches them; shrunk
+        // ones are smoothed rather than losing rows.
+        const QRectF onDevice = logicalToDevice().mapRect(area);
+        painter_->setRenderHint(
+            QPainter::SmoothPixmapTransform,
+            onDevice.width() < image.width() || onDevice.height() < image.height());
         painter_->drawImage(area, image);
         painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
@@ -581,6 +520,7 @@ private:
             width += a;
 
         const QPointF anchor = t.map(at);
+        spent_ += kRecordCost;
         if (!charge(QRectF(at, QSizeF(1, 1)), width + pixels * 2, std::size_t(string.size()))) {
             if (updateCp) dc_.position = t.inverted().map(anchor + QPointF(width, 0));
             return;
@@ -981,7 +921,7 @@ private:
     std::size_t unsaved_ = 0;
     std::vector<Object> objects_;
     std::set<int> free_;
-    TextDecoder decoder_;
+    CodePageText decoder_;
     double spent_ = 0;
     QRectF drawn_;
     QRectF firstWindow_;

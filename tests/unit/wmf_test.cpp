@@ -265,6 +265,8 @@ TEST_F(WmfTest, BitmapsAreStretchedIntoPlace) {
     wmf.record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 100, 200, 0, 0}, bitmap);
     const QImage image = decoded(wmf.bytes(200, 100));
     expectExact(image, QPoint(20, 10), kTeal);
+    expectExact(image, QPoint(99, 10), kTeal);  // enlarged: square pixels, no blending
+    expectExact(image, QPoint(100, 10), kBrick);
     expectExact(image, QPoint(180, 10), kBrick);
     expectExact(image, QPoint(100, 90), kInk);
 }
