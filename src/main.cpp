@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QSocketNotifier>
 
 #include <sys/socket.h>
@@ -7,6 +8,8 @@
 
 #include "app/app.h"
 #include "app/app_folder.h"
+#include "app/command_line.h"
+#include "viewer/prefetch.h"
 
 namespace {
 
@@ -20,6 +23,16 @@ void onTerminate(int) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A picture named on the command line is decoded while the window is being built.
+    {
+        QStringList words;
+        for (int i = 1; i < argc; ++i)
+            words << QString::fromLocal8Bit(argv[i]);
+        const mofu::CommandLineTarget target =
+            mofu::parseCommandLine(words.join(' '), QDir::currentPath());
+        if (target.kind == mofu::CommandLineTarget::File)
+            mofu::Prefetcher::shared().want({target.folder + target.fileName});
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("mofu-viewer");
     QApplication::setQuitOnLastWindowClosed(true);

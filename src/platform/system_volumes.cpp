@@ -5,6 +5,9 @@
 #include <QFileInfo>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <cerrno>
 
 namespace mofu {
@@ -41,9 +44,31 @@ SystemVolumes::SystemVolumes()
     : SystemVolumes(QStringLiteral("/proc/self/mounts"), QStringLiteral("/sys/block")) {}
 
 SystemVolumes::SystemVolumes(QString mountTablePath, QString sysBlockPath)
-    : mountTablePath_(std::move(mountTablePath)), sysBlockPath_(std::move(sysBlockPath)) {}
+    : mountTablePath_(std::move(mountTablePath)), sysBlockPath_(std::move(sysBlockPath)) {
+    // The kernel's table tells a watcher of every mount and unmount (an exceptional condition
+    // on an open descriptor), so it is read again only then. Other tables are always read.
+    if (mountTablePath_.startsWith(QStringLiteral("/proc/")))
+        watch_ = ::open(QFile::encodeName(mountTablePath_).constData(), O_RDONLY | O_CLOEXEC);
+}
+
+SystemVolumes::~SystemVolumes() {
+    if (watch_ >= 0) ::close(watch_);
+}
 
 QList<MountEntry> SystemVolumes::mounts() const {
+    if (watch_ >= 0) {
+        pollfd fd{watch_, POLLPRI, 0};
+        const bool changed = ::poll(&fd, 1, 0) != 0;  // also re-read when poll itself fails
+        if (!cached_ || changed) {
+            cachedMounts_ = readMounts();
+            cached_ = true;
+        }
+        return cachedMounts_;
+    }
+    return readMounts();
+}
+
+QList<MountEntry> SystemVolumes::readMounts() const {
     QFile file(mountTablePath_);
     if (!file.open(QIODevice::ReadOnly)) return {};
     // /proc files report no size: read until the end.

@@ -1,6 +1,6 @@
 #pragma once
-// The volumes of this machine, read from the kernel's mount table each time they are asked
-// for, so that a stick plugged in while the program runs shows up.
+// The volumes of this machine, read from the kernel's mount table whenever it has changed, so
+// that a stick plugged in while the program runs shows up.
 
 #include <QString>
 
@@ -16,6 +16,9 @@ public:
     SystemVolumes();
     // Reads another mount table and block-device folder (for tests).
     SystemVolumes(QString mountTablePath, QString sysBlockPath);
+    ~SystemVolumes() override;
+    SystemVolumes(const SystemVolumes&) = delete;
+    SystemVolumes& operator=(const SystemVolumes&) = delete;
 
     QList<Volume> list() const override;
     QString rootOf(const QString& path) const override;
@@ -30,10 +33,14 @@ private:
     // The visible mounts, without files bind-mounted over files (containers do that to
     // /etc/hosts and friends).
     QList<MountEntry> mounts() const;
+    QList<MountEntry> readMounts() const;
     QString labelOf(const QString& device) const;
 
     QString mountTablePath_;
     QString sysBlockPath_;
+    int watch_ = -1;  // open on the kernel's table to learn of changes
+    mutable bool cached_ = false;
+    mutable QList<MountEntry> cachedMounts_;
 };
 
 }  // namespace mofu

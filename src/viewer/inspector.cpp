@@ -119,7 +119,11 @@ CoordUnit Inspector::unit() const {
 
 void Inspector::noPictureMove() {
     MainControls& c = x_.c;
-    c.picture4->clearPicture();
+    // Every pointer move over the window's background lands here; an empty magnifier stays so.
+    if (!magnifierEmpty_) {
+        c.picture4->clearPicture();
+        magnifierEmpty_ = true;
+    }
     const QImage& picture = c.picture1->picture();
     c.label4->setText(picture.isNull() ? noPictureText(unit())
                                        : pictureSizeText(picture.size(), unit()));
@@ -168,14 +172,30 @@ void Inspector::paintMagnifier(QPoint pointer) {
     std::vector<int> columns(width);
     for (int i = 0; i < width; ++i)
         columns[i] = magnifiedPixel(pointer.x(), i, box.width(), zoom);
+    // An opaque picture's rows are read directly; others go through the pixel's colour.
+    const bool direct = shown.format() == QImage::Format_RGB32;
     for (int j = 0; j < height; ++j) {
         const int sy = magnifiedPixel(pointer.y(), j, box.height(), zoom);
         auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(j));
+        if (sy < 0 || sy >= shown.height()) {
+            std::fill(line, line + width, background);
+            continue;
+        }
+        if (direct) {
+            const auto* from = reinterpret_cast<const QRgb*>(shown.constScanLine(sy));
+            const int limit = shown.width();
+            for (int i = 0; i < width; ++i) {
+                const int sx = columns[i];
+                line[i] = sx >= 0 && sx < limit ? from[sx] | 0xff000000u : background;
+            }
+            continue;
+        }
         for (int i = 0; i < width; ++i) {
             const QPoint from(columns[i], sy);
             line[i] = shown.valid(from) ? shownPixel(shown, from, background) : background;
         }
     }
+    magnifierEmpty_ = false;
     c.picture4->update();
 }
 

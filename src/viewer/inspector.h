@@ -77,6 +77,7 @@ private:
     void barsPressed(QMouseEvent* event);
 
     MainContext& x_;
+    bool magnifierEmpty_ = false;
 };
 
 }  // namespace mofu

@@ -7,8 +7,10 @@
 #include "viewer/animation.h"
 #include "viewer/decoder.h"
 #include "viewer/inspector.h"
+#include "viewer/prefetch.h"
 #include "viewer/size_display.h"
 #include "window/controls.h"
+#include "window/file_list.h"
 #include "window/form1.h"
 
 namespace mofu {
@@ -52,7 +54,8 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
     c.picture1->move(0, 0);
 
     const QString path = s.folderPath + name;
-    DecodedPicture decoded = decodePicture(path);
+    DecodedPicture decoded = Prefetcher::shared().load(path);
+    decodeNeighbours();
     if (decoded.error == ErrFileNotFound || decoded.error == ErrPathNotFound) {
         vanished();
         return;
@@ -103,6 +106,20 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
     restoreArrow();
 }
 
+void PictureView::decodeNeighbours() {
+    // The list's neighbours of the focused entry, the one in the direction of the last step
+    // first, decoded while the user looks at this one.
+    const FileList* list = x_.c.file1;
+    const int at = list->currentIndex();
+    if (at < 0) return;
+    const bool up = at < lastIndex_;
+    lastIndex_ = at;
+    QStringList wanted;
+    for (const int i : {up ? at - 1 : at + 1, up ? at + 1 : at - 1})
+        if (i >= 0 && i < list->count()) wanted << x_.s.folderPath + list->entry(i);
+    Prefetcher::shared().want(wanted);
+}
+
 void PictureView::broken(const QString& name) {
     MainControls& c = x_.c;
     restoreArrow();
@@ -142,6 +159,8 @@ void PictureView::vanished() {
 
 void PictureView::clear() {
     MainControls& c = x_.c;
+    Prefetcher::shared().clear();
+    lastIndex_ = -1;
     for (QWidget* b : {c.command2, c.command3, c.command4, c.command6, c.command7, c.command9,
                        c.command12, c.command13, c.command15})
         b->setEnabled(false);

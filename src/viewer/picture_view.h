@@ -30,9 +30,11 @@ private:
     void broken(const QString& name);
     void vanished();
     QString sizeLabelText(const QSize& size) const;
+    void decodeNeighbours();
 
     MainContext& x_;
     SizeDisplay& size_;
+    int lastIndex_ = -1;  // the list entry shown last, for the direction of stepping
 };
 
 }  // namespace mofu

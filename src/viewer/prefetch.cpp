@@ -1,0 +1,170 @@
+#include "viewer/prefetch.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace mofu {
+
+Prefetcher::Prefetcher() : worker_([this] { run(); }) {}
+
+Prefetcher::~Prefetcher() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        entries_.clear();
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+Prefetcher& Prefetcher::shared() {
+    static Prefetcher instance;
+    return instance;
+}
+
+std::optional<Prefetcher::Identity> Prefetcher::identityOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return Identity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                    qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// Only the formats whose readers are safe to run beside the user-interface thread's own
+// decoding are read ahead: JPEG, PNG, GIF and BMP. The metafile renderers keep global state.
+bool Prefetcher::worthDecoding(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(8);
+    return head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG") ||
+           head.startsWith("GIF8") || head.startsWith("BM");
+}
+
+void Prefetcher::want(const QStringList& paths) {
+    std::unique_lock lock(mutex_);
+    std::deque<Entry> kept;
+    for (const QString& path : paths.mid(0, kHeld)) {
+        if (path.isEmpty()) continue;
+        auto held = std::find_if(entries_.begin(), entries_.end(),
+                                 [&](const Entry& e) { return e.path == path; });
+        if (held != entries_.end()) {
+            kept.push_back(std::move(*held));
+            entries_.erase(held);
+        } else if (before_.done && before_.path == path) {
+            kept.push_back(std::move(before_));
+        } else if (shown_.done && shown_.path == path) {
+            kept.push_back(shown_);  // shares the pixels with the picture on show
+        } else if (std::none_of(kept.begin(), kept.end(),
+                                [&](const Entry& e) { return e.path == path; })) {
+            kept.push_back(Entry{path, false, {}, {}});
+        }
+    }
+    entries_.swap(kept);
+    Entry dropped = std::move(before_);
+    before_ = Entry();
+    lock.unlock();
+    wake_.notify_all();
+    // `kept` and `dropped` free the pictures nobody wants any more, outside the lock.
+}
+
+void Prefetcher::clear() {
+    std::unique_lock lock(mutex_);
+    std::deque<Entry> dropped;
+    dropped.swap(entries_);
+    Entry shown = std::move(shown_);
+    Entry before = std::move(before_);
+    shown_ = Entry();
+    before_ = Entry();
+    lock.unlock();
+}
+
+bool Prefetcher::holds(const QString& path) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.done && e.path == path; });
+}
+
+DecodedPicture Prefetcher::load(const QString& path) {
+    Entry entry{path, false, {}, {}};
+    {
+        std::unique_lock lock(mutex_);
+        auto find = [&] {
+            return std::find_if(entries_.begin(), entries_.end(),
+                                [&](const Entry& e) { return e.path == path; });
+        };
+        auto held = find();
+        while (held != entries_.end() && !held->done && running_ == path) {
+            ready_.wait(lock);
+            held = find();
+        }
+        if (held != entries_.end()) {
+            if (held->done) entry = std::move(*held);
+            // Not started yet: decoded here rather than behind other work.
+            entries_.erase(held);
+        }
+    }
+    const std::optional<Identity> now = identityOf(path);
+    if (!entry.done || !now || *now != entry.identity) {
+        entry.picture = decodePicture(path);
+        const std::optional<Identity> after = identityOf(path);
+        entry.done = now && after && *now == *after && entry.picture.error == ErrNone;
+        if (entry.done) entry.identity = *now;
+    }
+    DecodedPicture picture = entry.picture;
+    if (!entry.done) return picture;
+    Entry dropped;  // freed after the lock is released
+    std::unique_lock lock(mutex_);
+    dropped = std::move(before_);
+    before_ = std::move(shown_);
+    shown_ = std::move(entry);
+    return picture;
+}
+
+void Prefetcher::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        auto next =
+            std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.done; });
+        if (stopping_) return;
+        if (next == entries_.end()) {
+            wake_.wait(lock);
+            continue;
+        }
+        const QString path = next->path;
+        running_ = path;
+        lock.unlock();
+
+        const std::optional<Identity> before = identityOf(path);
+        DecodedPicture picture;
+        const bool decoded = before && worthDecoding(path);
+        if (decoded) picture = decodePicture(path);
+        const bool unchanged = decoded && identityOf(path) == before;
+
+        lock.lock();
+        running_.clear();
+        auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& e) { return e.path == path && !e.done; });
+        if (entry != entries_.end()) {
+            if (unchanged) {
+                entry->done = true;
+                entry->identity = *before;
+                entry->picture = std::move(picture);
+            } else {
+                entries_.erase(entry);  // left to the loading itself
+            }
+        }
+        ready_.notify_all();
+        // A result nobody wants any more is freed outside the lock.
+        if (!picture.image.isNull()) {
+            lock.unlock();
+            picture = DecodedPicture();
+            lock.lock();
+        }
+    }
+}
+
+}  // namespace mofu
