@@ -54,8 +54,10 @@ void App::formLoad() {
     form1_->setWindowTitle(caption());
     s.loadDone = false;
 
-    // Saves cut short by a kill leave their temporary files behind.
+    // Saves cut short by a kill (of the settings, of the wallpaper file) leave their temporary
+    // files behind.
     files::removeLeftoverTemporaries(appFolder_, kSettingsFileName + u'.');
+    files::removeLeftoverTemporaries(appFolder_, QStringLiteral("mofu-"));
     if (!files::fileExists(iniPath())) welcomeFirstRun();
     loadAndApplySettings();
 

@@ -30,7 +30,8 @@ bool needsEscape(QChar c) {
 }
 
 QString escapeValue(const QString& value) {
-    bool plain = !value.startsWith(kEscapedMarker);
+    // The plain "NoKey!" would read as a missing key.
+    bool plain = !value.startsWith(kEscapedMarker) && value != kProfileNoKey;
     for (const QChar c : value)
         plain = plain && !needsEscape(c);
     if (plain) return value;
@@ -254,22 +255,33 @@ void ProfileReader::parse(const QString& text) {
                 value = value.mid(1, value.size() - 2);
             const qsizetype nul = value.indexOf(QChar(0));
             if (nul >= 0) value.truncate(nul);
+            entry.escaped = value.startsWith(kEscapedMarker);
             entry.value = cutToBytes(unescapeValue(value), kMaxValueBytes);
         }
         current->entries.append(entry);
     }
 }
 
-QString ProfileReader::value(const QString& section, const QString& key) const {
+const ProfileReader::Entry* ProfileReader::find(const QString& section, const QString& key) const {
     for (const Section& s : sections_) {
         if (s.name.compare(section, Qt::CaseInsensitive) != 0) continue;
         // Only the first section of a name is searched.
         for (const Entry& e : s.entries) {
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) return e.value;
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0) return &e;
         }
-        return kProfileNoKey;
+        return nullptr;
     }
-    return kProfileNoKey;
+    return nullptr;
+}
+
+QString ProfileReader::value(const QString& section, const QString& key) const {
+    const Entry* e = find(section, key);
+    return e ? e->value : kProfileNoKey;
+}
+
+bool ProfileReader::absent(const QString& section, const QString& key) const {
+    const Entry* e = find(section, key);
+    return !e || (e->value == kProfileNoKey && !e->escaped);
 }
 
 // ---- writing ------------------------------------------------------------------------------

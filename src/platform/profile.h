@@ -14,7 +14,8 @@
 // Every value written reads back the same: the reader and the writer keep the same most of a
 // value (8191 bytes of UTF-8, far beyond the classic 255, so paths fit); a value with blanks or
 // quotes at its ends gets one more pair of quotes; one with a line break or another control
-// character is stored escaped ("mofu-escaped:" and %XX), all of which older files never hold.
+// character, or the text "NoKey!", is stored escaped ("mofu-escaped:" and %XX), which older
+// files never hold.
 
 #include <QByteArray>
 #include <QList>
@@ -48,12 +49,18 @@ public:
 
     // The value of `key` in `section`, or "NoKey!" when either is absent.
     QString value(const QString& section, const QString& key) const;
+    // Whether the key counts as absent: missing, or holding the plain text "NoKey!", which the
+    // classic reader cannot tell from a missing key. A "NoKey!" that this program wrote (stored
+    // escaped) is a value like any other.
+    bool absent(const QString& section, const QString& key) const;
 
 private:
     struct Entry {
         QString key;
         QString value;
+        bool escaped = false;
     };
+    const Entry* find(const QString& section, const QString& key) const;
     struct Section {
         QString name;
         QList<Entry> entries;

@@ -113,6 +113,10 @@ public:
         return file_.value(section, key);
     }
 
+    bool absent(const QString& section, const QString& key) const {
+        return file_.absent(section, key);
+    }
+
     void repaired(const Label& label) {
         list_ += QString::fromUtf8(label.text);
         if (label.endsLine) list_ += LineBreak;
@@ -122,7 +126,7 @@ public:
     QString text(const QString& section, const QString& key, const QString& fallback,
                  const Label& label, bool emptyAllowed = false) {
         const QString v = read(section, key);
-        if (v == kProfileNoKey || (v.isEmpty() && !emptyAllowed)) {
+        if (file_.absent(section, key) || (v.isEmpty() && !emptyAllowed)) {
             repaired(label);
             return fallback;
         }
@@ -240,7 +244,7 @@ SettingsValues loadSettings(const ProfileReader& file, const ScreenTwips& screen
 
     {
         const QString s = in.read(kSecPaint, QStringLiteral("Path"));
-        if (s == kProfileNoKey || s.isEmpty()) {
+        if (in.absent(kSecPaint, QStringLiteral("Path")) || s.isEmpty()) {
             in.repaired(kLabelPaint);
             v.paintPath = defaultPaintPath(applicationExists);
         } else {

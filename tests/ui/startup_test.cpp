@@ -67,8 +67,10 @@ private slots:
         f.writeDefaultSettings();
         f.writeFile(".Mofu.ini.0badf00d.tmp", "[Words Speed]\r\nSpe");
         f.writeFile(".Mofu.ini.mine.tmp", "not the program's");
+        f.writeFile(".mofu-00c0ffee.tmp", "half a wallpaper");
         f.start();
         QVERIFY(!QFile::exists(f.path(".Mofu.ini.0badf00d.tmp")));
+        QVERIFY(!QFile::exists(f.path(".mofu-00c0ffee.tmp")));
         QVERIFY(QFile::exists(f.path(".Mofu.ini.mine.tmp")));
         QVERIFY(QFile::exists(f.path("Mofu.ini")));
         QVERIFY(f.services.dialogs->messages().isEmpty());

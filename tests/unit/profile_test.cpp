@@ -110,6 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"escapedBadSequenceKept", "[A]\r\nk=mofu-escaped:%zz%4\r\n", "A", "k", "%zz%4"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
+TEST(ProfileReader, AbsentKeys) {
+    const ProfileReader r("[A]\r\nk=NoKey!\r\nj=\r\nw=mofu-escaped:NoKey!\r\n");
+    EXPECT_TRUE(r.absent("A", "k"));  // the classic literal
+    EXPECT_TRUE(r.absent("A", "x"));
+    EXPECT_TRUE(r.absent("B", "k"));
+    EXPECT_FALSE(r.absent("A", "j"));
+    EXPECT_FALSE(r.absent("A", "w"));
+    EXPECT_EQ(r.value("A", "w"), kProfileNoKey);
+}
+
 TEST(ProfileReader, ChoosesEncoding) {
     EXPECT_EQ(ProfileReader("[A]\r\nk=1\r\n").encoding(), ProfileEncoding::Utf8);
     EXPECT_EQ(ProfileReader(kBom + "[A]\r\nk=" + kSjisHamu).encoding(), ProfileEncoding::Utf8);
@@ -181,6 +191,7 @@ TEST(ProfileWriter, EveryValueReadsBackWhole) {
         QString("nul") + QChar(0) + "after",
         "mofu-escaped:%0A",  // looks escaped: escaped itself
         "100%",
+        "NoKey!",  // as the plain text, it would read as a missing key
         QString(8191, u'p'),
         u("ハム") + "\x01",
     };
@@ -190,6 +201,7 @@ TEST(ProfileWriter, EveryValueReadsBackWhole) {
         w.setValue("A", "next", "1");
         const ProfileReader r(w.toBytes());
         EXPECT_EQ(r.value("A", "k"), value) << value.toStdString();
+        EXPECT_FALSE(r.absent("A", "k")) << value.toStdString();
         EXPECT_EQ(r.value("A", "next"), "1") << value.toStdString();
         EXPECT_EQ(r.value("A", "b"), kProfileNoKey);
     }

@@ -637,7 +637,7 @@ TEST(SettingsSave, RoundTrip) {
     live.launcher = {LauncherSlot{u("/usr/bin/viewer"), u("--open \"*\"")},
                      LauncherSlot{u("No"), u("No")}, LauncherSlot{u("/usr/bin/editor"), u("No")}};
     live.highScore = {32767, 0, -12};
-    live.highName = {u("モフ"), u("A B"), u("ハム")};
+    live.highName = {u("モフ"), u("NoKey!"), u("ハム")};  // the marker's text, as a name
     live.gameVisible = true;
     live.windowState = 0;
     live.left = 3838.5;
@@ -756,7 +756,6 @@ public:
         QString out;
         for (int i = 0; i < count; ++i)
             out += pieces[between(0, int(pieces.size()) - 1)];
-        if (out == kProfileNoKey) out += u'x';  // the literal means "absent", by design
         return out;
     }
 
