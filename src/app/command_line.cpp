@@ -19,7 +19,6 @@ CommandLineTarget parseCommandLine(const QString& commandLine, const QString& wo
     if (files::isFolder(path)) {
         target.kind = CommandLineTarget::Folder;
         target.folder = path.endsWith('/') ? path : path + '/';
-        target.spoken = path;
         return target;
     }
     if (!files::fileExists(path)) {
@@ -31,7 +30,6 @@ CommandLineTarget parseCommandLine(const QString& commandLine, const QString& wo
     target.folder = info.absolutePath();
     if (!target.folder.endsWith('/')) target.folder += '/';
     target.fileName = info.fileName();
-    target.spoken = path;
     return target;
 }
 

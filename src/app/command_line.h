@@ -10,7 +10,6 @@ struct CommandLineTarget {
     Kind kind = None;
     QString folder;    // absolute, ending in "/" (Folder and File)
     QString fileName;  // the file's real name (File)
-    QString spoken;    // the path as it is spoken (Folder: without the trailing "/")
 };
 
 // Removes a trailing then a leading double quote and a trailing "/", makes a relative path

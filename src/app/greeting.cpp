@@ -1,5 +1,7 @@
 #include "app/greeting.h"
 
+#include "speech/speech_engine.h"
+
 namespace mofu {
 
 QString greetingForHour(int hour) {
@@ -50,7 +52,7 @@ const QStringList& greetingTips() {
 }
 
 QString nameGreeting(const QString& name, int tipIndex) {
-    return QStringLiteral("*01こんにちは。　") + name + QStringLiteral("さん。*Re") +
+    return QStringLiteral("*01こんにちは。　") + literalSpeech(name) + QStringLiteral("さん。*Re") +
            greetingTips().value(tipIndex);
 }
 

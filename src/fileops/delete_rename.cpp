@@ -61,8 +61,8 @@ QString existsText(const QString& newName) {
 }
 
 QString renamedLine(const QString& oldName, const QString& newName) {
-    return QStringLiteral("*01") + oldName + QStringLiteral("を、*Re") + newName +
-           QStringLiteral("*Reっていう名前に、変更したよ。*16");
+    return QStringLiteral("*01") + literalSpeech(oldName) + QStringLiteral("を、*Re") +
+           literalSpeech(newName) + QStringLiteral("*Reっていう名前に、変更したよ。*16");
 }
 
 }  // namespace

@@ -57,11 +57,12 @@ QString notDeletedText(const QString& name) {
 }
 
 QString loadedFolderLine(const QString& folder) {
-    return QStringLiteral("*10") + folder + QStringLiteral("*Re*01ってフォルダを読み込んだよ。");
+    return QStringLiteral("*10") + literalSpeech(folder) +
+           QStringLiteral("*Re*01ってフォルダを読み込んだよ。");
 }
 
 QString doneLine(bool move, const QString& folder) {
-    return QStringLiteral("*01ドロップされたファイルは、*Re") + folder +
+    return QStringLiteral("*01ドロップされたファイルは、*Re") + literalSpeech(folder) +
            (move ? QStringLiteral("に移動されたよ。*16") : QStringLiteral("にコピーされたよ。*16"));
 }
 

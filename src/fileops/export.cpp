@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "speech/questions.h"
+#include "speech/speech_engine.h"
 #include "viewer/decoder.h"
 #include "window/controls.h"
 #include "window/fatal_error.h"
@@ -44,23 +45,23 @@ const QString kClipboardNotSavedLine =
     QStringLiteral("*03クリップボードの画像を、*Reこのフォルダに保存できなかったよ…。");
 
 QString convertedLine(const QString& name) {
-    return QStringLiteral("*10この画像は、") + name +
+    return QStringLiteral("*10この画像は、") + literalSpeech(name) +
            QStringLiteral("*Re*01…って名前で、ビットマップに変換されたよ。");
 }
 
 QString wallpaperLine(const QString& name, bool tiled) {
-    return QStringLiteral("*10") + name +
+    return QStringLiteral("*10") + literalSpeech(name) +
            (tiled ? QStringLiteral("を、*Re*01壁紙を並べて設定したよ。*16")
                   : QStringLiteral("を、*Re*01壁紙の中央に設定したよ。*16"));
 }
 
 QString pathCopiedLine(const QString& name) {
-    return QStringLiteral("*01") + name +
+    return QStringLiteral("*01") + literalSpeech(name) +
            QStringLiteral("のパスを*Reクリップボードにコピーしたよ。");
 }
 
 QString clipboardSavedLine(const QString& name) {
-    return QStringLiteral("*01クリップボードの画像を、*Re") + name +
+    return QStringLiteral("*01クリップボードの画像を、*Re") + literalSpeech(name) +
            QStringLiteral(" というファイル名で保存したよ。*16");
 }
 

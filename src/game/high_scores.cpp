@@ -4,6 +4,7 @@
 #include <QAction>
 
 #include "platform/services.h"
+#include "speech/speech_engine.h"
 #include "window/context.h"
 #include "window/controls.h"
 #include "window/form1.h"
@@ -70,7 +71,7 @@ void HighScores::readOut() {
                               QStringLiteral("*Re３位　")};
     for (int p = 1; p <= 3; ++p)
         text += places[p - 1] + QString::number(s.highScore[p]) + QStringLiteral("点 --- ") +
-                s.highName[p];
+                literalSpeech(s.highName[p]);
     x_.startS(text + QStringLiteral("　…だよ。"));
 }
 

@@ -1,6 +1,7 @@
 #include "nav/drive_messages.h"
 
 #include "platform/services.h"
+#include "speech/speech_engine.h"
 
 namespace mofu {
 
@@ -10,7 +11,7 @@ QString fixedDriveLine(QString name) {
     // The volume is named by its mount point; the separator that followed the drive name is
     // the path's own "/".
     if (!name.endsWith('/')) name += '/';
-    return QStringLiteral("*03このハードディスク ( ") + name +
+    return QStringLiteral("*03このハードディスク ( ") + literalSpeech(name) +
            QStringLiteral(" ) は、*Re*07切り離されて使用できないみたい。");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "speech/questions.h"
+#include "speech/speech_engine.h"
 #include "window/controls.h"
 #include "window/form1.h"
 
@@ -74,9 +75,10 @@ void Jumps::jampProg() {
     x_.s.folderPath = p;
     navigator_.reLoad();
     if (p != old)
-        x_.startS(QStringLiteral("*01") + p + QStringLiteral(" に、*Reジャンプしたよ。*16"));
+        x_.startS(QStringLiteral("*01") + literalSpeech(p) +
+                  QStringLiteral(" に、*Reジャンプしたよ。*16"));
     else
-        x_.startS(QStringLiteral("*01") + x_.c.text1->text() +
+        x_.startS(QStringLiteral("*01") + literalSpeech(x_.c.text1->text()) +
                   QStringLiteral("*Reのファイルを、読み込んだよ。*16"));
 }
 
@@ -89,7 +91,8 @@ void Jumps::setJump(int slot) {
     PicButton* button = x_.c.command19[slot];
     if (button->toolTip() != QLatin1String("No")) {
         questions_.ask(QuestionJump1 + slot,
-                       QStringLiteral("*03前に設定していたジャンプパス、*Re") + button->toolTip() +
+                       QStringLiteral("*03前に設定していたジャンプパス、*Re") +
+                           literalSpeech(button->toolTip()) +
                            QStringLiteral("が消えちゃうよ。*Re*01それでも、") +
                            QString::number(slot + 1) +
                            QStringLiteral("番のジャンプコマンドに設定するの？"));

@@ -82,7 +82,10 @@ qsizetype SpeechEngine::charLength(qsizetype index) const {
 void SpeechEngine::typeStep(qint64 nowMs, TickResult& result) {
     const qsizetype length = speechText_.size();
 
-    if (pos_ < length && speechText_[pos_] == u'*') {
+    // "**" is an asterisk of the text itself (literalSpeech): typed like any character.
+    const bool escapedStar =
+        pos_ + 1 < length && speechText_[pos_] == u'*' && speechText_[pos_ + 1] == u'*';
+    if (pos_ < length && speechText_[pos_] == u'*' && !escapedStar) {
         // The two characters after the asterisk form the code (fewer at the end of the text).
         const qsizetype codeStart = pos_ + 1;
         const qsizetype first = codeStart < length ? charLength(codeStart) : 0;
@@ -120,7 +123,11 @@ void SpeechEngine::typeStep(qint64 nowMs, TickResult& result) {
     }
 
     // An ordinary character; an empty text still takes this step once, with nothing to add.
-    if (pos_ < length) {
+    if (escapedStar) {
+        caption_ += u'*';
+        result.captionChanged = true;
+        pos_ += 2;
+    } else if (pos_ < length) {
         const qsizetype n = charLength(pos_);
         caption_ += speechText_.mid(pos_, n);
         result.captionChanged = true;
@@ -159,6 +166,10 @@ void SpeechEngine::closeIfDone(TickResult& result) {
 
 void SpeechEngine::append(QList<DrawOp>& ops, const std::optional<DrawOp>& op) const {
     if (op) ops.append(*op);
+}
+
+QString literalSpeech(QString text) {
+    return text.replace(u'*', QStringLiteral("**"));
 }
 
 int typingInterval(int speed) {

@@ -1,8 +1,9 @@
 #pragma once
 // The mascot's speech engine: types a speech text into the balloon one character per tick,
 // moves the mouth, changes the face on "*nn" codes, breaks lines ("*Re"), pauses ("*Wa") and
-// scrolls ("*Sc"), and blinks the eyes between and during texts. Plain logic: it owns no
-// widget, timer or clock; each tick returns the rectangle copies to make and what changed.
+// scrolls ("*Sc"), types "**" as one asterisk, and blinks the eyes between and during texts. Plain
+// logic: it owns no widget, timer or clock; each tick returns the rectangle copies to make and what
+// changed.
 //
 // How a widget drives it:
 //  - Start-up: paint the whole sprite sheet into the 64 x 64 face box (face 1 sits at the
@@ -91,6 +92,11 @@ private:
     bool pauseOwnsText_ = false;
     bool scrollAfterPause_ = false;
 };
+
+// `text` as part of a speech text that types exactly its own characters: every "*" becomes
+// "**", which the engine types as one asterisk, so nothing in it is read as a code. Every name
+// and path put into a speech text goes through this (a file may be called "star*night*Sc.bmp").
+QString literalSpeech(QString text);
 
 // Milliseconds between typing ticks for speed 1 (fastest) to 5.
 int typingInterval(int speed);

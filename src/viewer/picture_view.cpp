@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "speech/speech_engine.h"
 #include "viewer/animation.h"
 #include "viewer/decoder.h"
 #include "viewer/inspector.h"
@@ -32,7 +33,8 @@ PictureView::PictureView(MainContext& context, SizeDisplay& size, QObject* paren
 QString PictureView::loadedLine(const QString& name) {
     const QString shown =
         name.size() > AnnouncedLength ? name.left(AnnouncedLength) + QStringLiteral("...") : name;
-    return QStringLiteral("*10") + shown + QStringLiteral("*Reっていうファイルを読み込んだよ。*01");
+    return QStringLiteral("*10") + literalSpeech(shown) +
+           QStringLiteral("*Reっていうファイルを読み込んだよ。*01");
 }
 
 bool PictureView::pictureLoaded() const {

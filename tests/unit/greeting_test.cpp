@@ -58,25 +58,23 @@ TEST(CommandLine, NamesAFolderOrAFile) {
         CommandLineTarget::Kind kind;
         QString folder;
         QString fileName;
-        QString spoken;
     };
     const QString pictures = root + "/My Pictures";
     const Case cases[] = {
-        {"", CommandLineTarget::None, "", "", ""},
-        {"\"" + pictures + "/\"", CommandLineTarget::Folder, pictures + "/", "", pictures},
-        {pictures, CommandLineTarget::Folder, pictures + "/", "", pictures},
-        {"My Pictures", CommandLineTarget::Folder, pictures + "/", "", pictures},
-        {"\"My Pictures/photo.jpg\"", CommandLineTarget::File, pictures + "/", "photo.jpg",
-         pictures + "/photo.jpg"},
+        {"", CommandLineTarget::None, "", ""},
+        {"\"" + pictures + "/\"", CommandLineTarget::Folder, pictures + "/", ""},
+        {pictures, CommandLineTarget::Folder, pictures + "/", ""},
+        {"My Pictures", CommandLineTarget::Folder, pictures + "/", ""},
+        {"/", CommandLineTarget::Folder, "/", ""},
+        {"\"My Pictures/photo.jpg\"", CommandLineTarget::File, pictures + "/", "photo.jpg"},
         // Letter case belongs to the file system: another case names nothing.
-        {pictures + "/PHOTO.JPG", CommandLineTarget::Invalid, "", "", ""},
-        {root + "/missing", CommandLineTarget::Invalid, "", "", ""},
+        {pictures + "/PHOTO.JPG", CommandLineTarget::Invalid, "", ""},
+        {root + "/missing", CommandLineTarget::Invalid, "", ""},
     };
     for (const Case& c : cases) {
         const CommandLineTarget target = parseCommandLine(c.commandLine, root);
         EXPECT_EQ(target.kind, c.kind) << c.commandLine.toStdString();
         EXPECT_EQ(target.folder, c.folder) << c.commandLine.toStdString();
         EXPECT_EQ(target.fileName, c.fileName) << c.commandLine.toStdString();
-        EXPECT_EQ(target.spoken, c.spoken) << c.commandLine.toStdString();
     }
 }

@@ -340,6 +340,26 @@ TEST(SpeechEngineTest, InvalidCodesDrawNothingAndChangeNothing) {
     }
 }
 
+TEST(SpeechEngineTest, LiteralTextIsTypedWholeOneCharacterATick) {
+    const QString names[] = {
+        u"star*night*Sc.bmp"_s, u"*"_s, u"**"_s, u"*01*Wa"_s, u"a*Re"_s, u"end*"_s, u"*16*"_s};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        SpeechEngine engine;
+        const TypingRun run = say(engine, u"*10"_s + literalSpeech(name) + u"*Reです*01"_s);
+        EXPECT_EQ(engine.caption(), name + LineBreak + u"です"_s);
+        // The face code, each character of the name, the line break, two characters; the
+        // closing face code ends the text in its own tick.
+        EXPECT_EQ(run.ticks.size(), size_t(1 + name.size() + 1 + 2 + 1));
+        EXPECT_GT(run.pauseTicks, 0);
+        for (size_t i = 1; i <= size_t(name.size()); ++i)
+            EXPECT_EQ(run.captions[i], name.left(qsizetype(i)));
+        EXPECT_EQ(engine.currentFace(), 1);
+    }
+    EXPECT_EQ(literalSpeech(u"a*b"_s), u"a**b"_s);
+    EXPECT_EQ(literalSpeech(u"ab"_s), u"ab"_s);
+}
+
 TEST(SpeechEngineTest, SurrogatePairIsOneCharacter) {
     SpeechEngine engine;
     const TypingRun run = say(engine, u"😀!"_s);
