@@ -26,16 +26,43 @@ QString alarmText(const QTime& time) {
 }
 
 std::optional<QTime> parseAlarmTime(const QString& input) {
-    QString text = input.trimmed();
+    // Full-width digits, colons and blanks, as a Japanese input method types them, read as
+    // their ASCII forms.
+    QString text = input.normalized(QString::NormalizationForm_KC).trimmed();
     if (text.isEmpty()) return std::nullopt;
 
     // A leading date ("2026/12/24", "2026-12-24", "12/24") is dropped.
     static const QRegularExpression datePart(
         QStringLiteral("^(\\d{1,4})[/-](\\d{1,2})(?:[/-](\\d{1,4}))?(?:\\s+|$)"));
+    // The same in Japanese words ("2026年12月24日", "12月24日"), which need no blank after.
+    static const QRegularExpression japaneseDate(
+        QStringLiteral("^(?:(\\d{1,4})年\\s*)?(\\d{1,2})月\\s*(\\d{1,2})日"));
     const QRegularExpressionMatch date = datePart.match(text);
-    if (date.hasMatch()) {
+    const QRegularExpressionMatch wordDate = japaneseDate.match(text);
+    if (wordDate.hasMatch()) {
+        const int year = wordDate.captured(1).isEmpty() ? 2000 : wordDate.captured(1).toInt();
+        if (!QDate(year, wordDate.captured(2).toInt(), wordDate.captured(3).toInt()).isValid())
+            return std::nullopt;
+        text = text.mid(wordDate.capturedLength()).trimmed();
+        if (text.isEmpty()) return QTime(0, 0, 0);
+    } else if (date.hasMatch()) {
         text = text.mid(date.capturedLength()).trimmed();
         if (text.isEmpty()) return QTime(0, 0, 0);
+    }
+
+    // A time in Japanese words ("18時30分", "6時30分15秒", "7時", "6時半") is read as the
+    // colon form; its hour alone is a time, as the unit says what the number is.
+    static const QRegularExpression wordTime(
+        QStringLiteral("(\\d{1,2})\\s*時\\s*(?:(半)|(\\d{1,2})\\s*分\\s*(?:(\\d{1,2})\\s*秒)?)?"));
+    const QRegularExpressionMatch words = wordTime.match(text);
+    if (words.hasMatch()) {
+        const QString minute = !words.captured(2).isEmpty()  ? QStringLiteral("30")
+                               : words.captured(3).isEmpty() ? QStringLiteral("0")
+                                                             : words.captured(3);
+        const QString second =
+            words.captured(4).isEmpty() ? QStringLiteral("0") : words.captured(4);
+        text.replace(words.capturedStart(), words.capturedLength(),
+                     words.captured(1) + u':' + minute + u':' + second);
     }
 
     // A designator before or after the time: 午前/午後 or AM/PM.

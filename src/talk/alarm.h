@@ -15,8 +15,9 @@ class SpeechView;
 // The alarm's text form "h:m:s AMPM": a 12-hour clock without leading zeros, then 午前 or 午後.
 QString alarmText(const QTime& time);
 
-// Reads a typed time ("18:00", "9:30:00 午後", "9:30 PM", "2026/12/24 7:05", a date alone);
-// nothing when the text is not a time. A date part is dropped; a date alone is midnight.
+// Reads a typed time ("18:00", "9:30:00 午後", "9:30 PM", "2026/12/24 7:05", "18時30分",
+// "午後6時30分15秒", "2026年12月24日", a date alone); nothing when the text is not a time. A
+// date part is dropped; a date alone is midnight.
 std::optional<QTime> parseAlarmTime(const QString& text);
 
 class Alarm : public QObject {
