@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "settings/settings.h"
+#include "speech/speech_engine.h"
 #include "speech/speech_view.h"
 #include "viewer/main_layout.h"
 #include "viewer/size_display.h"
@@ -104,18 +105,26 @@ void App::openCommandLine() {
     switch (target.kind) {
         case CommandLineTarget::Folder:
             if (navigator_->goTo(target.folder) == 0) {
-                speech_->startS(QStringLiteral("*10") + target.spoken +
-                                QStringLiteral("/*01…ってフォルダを読みこんだよ。"));
+                speech_->startS(QStringLiteral("*10") + literalSpeech(target.folder) +
+                                QStringLiteral("*01…ってフォルダを読みこんだよ。"));
                 return;
             }
             break;
         case CommandLineTarget::File:
             if (navigator_->goTo(target.folder) == 0) {
                 FileList* list = x.c.file1;
-                for (int i = 0; i < list->count(); ++i)
-                    if (list->entry(i) == target.fileName) list->setSelected(i, true);
-                speech_->startS(QStringLiteral("*01") + target.fileName +
-                                QStringLiteral("…ってファイルを読みこんだよ。"));
+                bool listed = false;
+                for (int i = 0; i < list->count(); ++i) {
+                    if (list->entry(i) != target.fileName) continue;
+                    list->setSelected(i, true);
+                    listed = true;
+                }
+                // A file of a type the pattern hides is shown all the same: it was asked for.
+                if (!listed) navigator_->showUnlisted(target.fileName);
+                // A broken or vanished file keeps the loader's own words.
+                if (x.pictureLoaded && x.pictureLoaded())
+                    speech_->startS(QStringLiteral("*01") + literalSpeech(target.fileName) +
+                                    QStringLiteral("…ってファイルを読みこんだよ。"));
                 return;
             }
             break;

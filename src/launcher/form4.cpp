@@ -28,10 +28,11 @@ Form4::Form4(QWidget* parent)
     setObjectName("Form4");
     setWindowTitle("設定");
     setFont(uiFont());
-    setFixedSize(331, 281);
+    // A row taller than the classic dialog, for the frame of today's formats.
+    setFixedSize(331, 326);
 
     ssTab1 = named(new QTabWidget(this), "SSTab1");
-    ssTab1->setGeometry(10, 10, 311, 221);
+    ssTab1->setGeometry(10, 10, 311, 266);
 
     // Launchers.
     auto* launchers = new QWidget;
@@ -68,10 +69,11 @@ Form4::Form4(QWidget* parent)
         {"ビットマップイメージ", 160, 5, 141, 41, {6, 7}},
         {"アイコン・ポインタ", 10, 95, 141, 41, {8, 9}},
         {"メタファイル", 160, 95, 141, 41, {10, 11}},
-        {"その他", 10, 140, 81, 41, {12}},
+        {"その他", 10, 185, 81, 41, {12}},
+        {"ＰＮＧ・ＴＩＦＦ・ＷｅｂＰ", 10, 140, 291, 41, {13, 14, 15, 16}},
     };
     const QStringList& captions = fileTypeCaptions();
-    for (int f = 0; f < 6; ++f) {
+    for (int f = 0; f < int(frames.size()); ++f) {
         const FrameRow& row = frameRows[f];
         frames[f] = named(new QGroupBox(row.caption, types), arrayName("Frame", f + 1));
         frames[f]->setGeometry(row.x, row.y, row.w, row.h);
@@ -84,7 +86,7 @@ Form4::Form4(QWidget* parent)
         }
     }
     command3 = named(new QPushButton("全てチェック", types), "Command3");
-    command3->setGeometry(100, 145, 201, 36);
+    command3->setGeometry(100, 190, 201, 36);
     ssTab1->addTab(types, "ファイルタイプの設定");
 
     // Others.
@@ -106,9 +108,9 @@ Form4::Form4(QWidget* parent)
     ssTab1->addTab(others, "その他");
 
     command1 = named(new QPushButton("OK", this), "Command1");
-    command1->setGeometry(10, 240, 91, 31);
+    command1->setGeometry(10, 285, 91, 31);
     command2 = named(new QPushButton("キャンセル", this), "Command2");
-    command2->setGeometry(230, 240, 91, 31);
+    command2->setGeometry(230, 285, 91, 31);
 }
 
 }  // namespace mofu

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <array>
 
+#include "launcher/settings_rules.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -27,8 +29,8 @@ public:
     std::array<QLineEdit*, 3> text2{};  // command line
     ClickLabel* label1 = nullptr;
     // tab 1: file types
-    std::array<QCheckBox*, 13> check1{};
-    std::array<QGroupBox*, 6> frames{};
+    std::array<QCheckBox*, kFileTypeCount> check1{};
+    std::array<QGroupBox*, 7> frames{};
     QPushButton* command3 = nullptr;  // tick all
     // tab 2: others
     QCheckBox* check2 = nullptr;  // size summing

@@ -7,9 +7,9 @@
 namespace mofu {
 
 const QStringList& fileTypeCaptions() {
-    static const QStringList captions{"*.GIF",  "*.XBM", "*.JPG", "*.JPE", "*.JPEG",
-                                      "*.JFIF", "*.BMP", "*.RLE", "*.ICO", "*.CUR",
-                                      "*.WMF",  "*.EMF", "*.XIF"};
+    static const QStringList captions{"*.GIF", "*.XBM", "*.JPG", "*.JPE",  "*.JPEG", "*.JFIF",
+                                      "*.BMP", "*.RLE", "*.ICO", "*.CUR",  "*.WMF",  "*.EMF",
+                                      "*.XIF", "*.PNG", "*.TIF", "*.TIFF", "*.WEBP"};
     return captions;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "speech/speech_engine.h"
 #include "window/controls.h"
 #include "window/drive_list.h"
 #include "window/file_list.h"
@@ -100,11 +101,7 @@ void Navigator::selectionUpdate() {
     MainControls& c = x_.c;
     BusyCursor busy;
 
-    for (QWidget* button :
-         {c.command2, c.command7, c.command9, c.command12, c.command13, c.command15})
-        button->setEnabled(true);
-    for (QWidget* button : {c.command3, c.command4, c.command6})
-        button->setEnabled(false);
+    enablePictureButtons();
 
     const bool summing = x_.allSize && x_.allSize() == 1;
     int count = 0;
@@ -137,6 +134,28 @@ void Navigator::selectionUpdate() {
     if (x_.loadPicture) x_.loadPicture(c.file1->entry(focused), total);
 }
 
+void Navigator::enablePictureButtons() {
+    MainControls& c = x_.c;
+    for (QWidget* button :
+         {c.command2, c.command7, c.command9, c.command12, c.command13, c.command15})
+        button->setEnabled(true);
+    // Copy, move and delete wait for the selection's count.
+    for (QWidget* button : {c.command3, c.command4, c.command6})
+        button->setEnabled(false);
+}
+
+void Navigator::showUnlisted(const QString& name) {
+    MainControls& c = x_.c;
+    BusyCursor busy;
+    enablePictureButtons();
+    c.label11->setText(QStringLiteral("0"));
+    // In the summing mode the size shown is the file's own: it is all that is on show.
+    qint64 total = 0;
+    if (x_.allSize && x_.allSize() == 1)
+        total = qMax<qint64>(0, files::fileLength(x_.s.folderPath + name));
+    if (x_.loadPicture) x_.loadPicture(name, total);
+}
+
 void Navigator::selectWalk(Walk walk) {
     FileList* list = x_.c.file1;
     const int count = list->count();
@@ -160,7 +179,8 @@ void Navigator::reLoad() {
     const Status status = c.file1->refresh();
     if (status) return;
     if (status.error == ErrPathNotFound || !files::isFolder(c.file1->folder())) {
-        x_.startS(QStringLiteral("*03") + x_.s.folderPath + QStringLiteral(" が見つからないよ…。"));
+        x_.startS(QStringLiteral("*03") + literalSpeech(x_.s.folderPath) +
+                  QStringLiteral(" が見つからないよ…。"));
         goToAppFolder();
         return;
     }

@@ -30,11 +30,16 @@ public:
     // The selection update, run for every click notification of the file list.
     void selectionUpdate();
 
+    // Shows `name` of the current folder, which the list's pattern hides (a picture named on
+    // the command line), with the buttons of a shown picture; the selection stays empty.
+    void showUnlisted(const QString& name);
+
 private:
     void driveChanged(const QString& root);
     void folderChanged(const QString& path);
     void fileFolderChanged();
     void goToAppFolder();
+    void enablePictureButtons();  // the buttons of a picture on show
 
     MainContext& x_;
     bool listClickOn_ = true;

@@ -23,7 +23,8 @@ inline const QString kSlotNotSet = QStringLiteral("No");
 
 // The file list's pattern on a first run.
 inline const QString kDefaultFileType = QStringLiteral(
-    "*.BMP;*.RLE;*.GIF;*.XBM;*.JPE;*.JPG;*.JPEG;*.JFIF;*.EMF;*.WMF;*.XIF;*.ICO;*.CUR;*.ANI");
+    "*.BMP;*.RLE;*.GIF;*.XBM;*.JPE;*.JPG;*.JPEG;*.JFIF;*.EMF;*.WMF;*.XIF;*.ICO;*.CUR;*.ANI;"
+    "*.PNG;*.TIF;*.TIFF;*.WEBP");
 
 // The window's size on a first run and after an exit while minimised or maximised, in twips.
 inline constexpr double kDefaultWindowWidth = 7668;

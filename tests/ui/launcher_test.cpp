@@ -208,7 +208,7 @@ private slots:
         QVERIFY(d.isEnabled());
         QVERIFY(f.app().form2().isHidden());
         QCOMPARE(d.text3->text(), QString("7"));
-        for (int i = 0; i < 13; ++i)
+        for (int i = 0; i < kFileTypeCount; ++i)
             QCOMPARE(d.check1[i]->isChecked(), i == 3 || i == 4 || i == 6);
         QCOMPARE(d.text1[0]->text(), QString("設定されていません。"));
         QCOMPARE(tagOf(d.text1[0]), QString());
@@ -248,7 +248,7 @@ private slots:
         // The pattern is made from the boxes: "*.ANI" has none and goes.
         QCOMPARE(list->pattern(),
                  QString("*.GIF;*.XBM;*.JPG;*.JPE;*.JPEG;*.JFIF;*.BMP;*.RLE;*.ICO;*.CUR;*.WMF;"
-                         "*.EMF;*.XIF"));
+                         "*.EMF;*.XIF;*.PNG;*.TIF;*.TIFF;*.WEBP"));
         QCOMPARE(list->count(), 2);
         QCOMPARE(f.app().form2().timer1->interval(), 9000);
         PicButton* button = launcher(f, 2);

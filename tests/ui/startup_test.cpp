@@ -8,6 +8,7 @@
 
 #include "app_fixture.h"
 #include "speech/speech_view.h"
+#include "test_pictures.h"
 #include "window/controls.h"
 #include "window/file_list.h"
 #include "window/form1.h"
@@ -131,34 +132,77 @@ private slots:
     void commandLineFolder() {
         AppFixture f;
         f.writeDefaultSettings();
-        const QString folder = f.makeFolder("My Pictures");
+        const QString folder = f.makeFolder("My*Pictures");
         f.start("\"" + folder + "\"");
         QCOMPARE(f.find<QLineEdit>("Text1")->text(), folder);
         QCOMPARE(f.form().state().folderPath, folder);
-        QCOMPARE(f.spoken(), "*10" + folder.chopped(1) + "/*01…ってフォルダを読みこんだよ。");
+        f.finishTyping();
+        QCOMPARE(f.find<QLabel>("Label1")->text(), folder + "…ってフォルダを読みこんだよ。");
+    }
+
+    void freshStartListsTodaysFormats() {
+        AppFixture f;
+        const QString folder = f.makeFolder("pics");
+        for (const char* name : {"a.png", "b.TIF", "c.tiff", "d.webp", "e.bmp", "f.txt"})
+            f.writeFile(QString("pics/") + name, "x");
+        f.start(folder);
+        auto* list = f.find<FileList>("File1");
+        QStringList entries;
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->entry(i);
+        entries.sort();
+        QCOMPARE(entries, QStringList({"a.png", "b.TIF", "c.tiff", "d.webp", "e.bmp"}));
+    }
+
+    void commandLineRootIsSaidWithOneSlash() {
+        AppFixture f;
+        f.writeDefaultSettings();
+        f.start("/");
+        QCOMPARE(f.form().state().folderPath, QString("/"));
+        QCOMPARE(f.spoken(), QString("*10/*01…ってフォルダを読みこんだよ。"));
     }
 
     void commandLineFile_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("selected");
-        QTest::newRow("listed picture") << "photo.jpg" << 1;
-        QTest::newRow("type not listed") << "notes.txt" << 0;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("shown");
+        const QByteArray jpeg = pictureBytes(QSize(4, 3), Qt::red, "JPG");
+        const QByteArray png = pictureBytes(QSize(4, 3), Qt::blue, "PNG");
+        QTest::newRow("listed picture") << "photo.jpg" << jpeg << true << true;
+        QTest::newRow("name with codes")
+            << "star*night*Sc.bmp" << pictureBytes(QSize(4, 3), Qt::green) << true << true;
+        QTest::newRow("type not listed") << "scan.dat" << png << false << true;
+        QTest::newRow("not a picture") << "notes.txt" << QByteArray("x") << false << false;
     }
 
     void commandLineFile() {
         QFETCH(QString, name);
-        QFETCH(int, selected);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, listed);
+        QFETCH(bool, shown);
         AppFixture f;
         f.writeDefaultSettings();
         const QString folder = f.makeFolder("pics");
-        f.writeFile("pics/" + name, "x");
+        f.writeFile("pics/" + name, bytes);
         f.writeFile("pics/other.bmp", "x");
         f.start(folder + name);
         auto* list = f.find<FileList>("File1");
         QCOMPARE(list->folder() + "/", folder);
-        QCOMPARE(list->selectedEntries(), selected ? QStringList{name} : QStringList{});
+        QCOMPARE(list->selectedEntries(), listed ? QStringList{name} : QStringList{});
         QCOMPARE(f.find<QLineEdit>("Text1")->text(), folder);
-        QCOMPARE(f.spoken(), "*01" + name + "…ってファイルを読みこんだよ。");
+        auto* picture = f.find<PictureBox>("Picture1");
+        QCOMPARE(!picture->picture().isNull(), shown);
+        f.finishTyping();
+        const QString said = f.find<QLabel>("Label1")->text();
+        if (shown) {
+            QCOMPARE(picture->picture().size(), QSize(4, 3));
+            QCOMPARE(f.find<QLabel>("Label7")->text(), name);
+            QCOMPARE(said, name + "…ってファイルを読みこんだよ。");
+        } else {
+            // A failure is not reported as a success.
+            QVERIFY(said.startsWith("この画像は壊れてるみたい。"));
+        }
     }
 
     void invalidCommandLineFallsBackToTheProgramFolder() {

@@ -27,16 +27,18 @@ TEST(SettingsRules, TicksFromPattern) {
         {"*.jpg;*.gif", ticksOf({0, 2})},
         {"*.*", ticksOf({})},
         {"", ticksOf({})},
-        {kDefaultFileType, ticksOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})},
+        // "*.TIF" occurs inside "*.TIFF".
+        {"*.TIFF;*.webp", ticksOf({14, 15, 16})},
+        {kDefaultFileType, ticksOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ticksFromPattern(c.pattern), c.expected) << c.pattern.toStdString();
 }
 
 TEST(SettingsRules, PatternFromTicks) {
-    EXPECT_EQ(patternFromTicks(ticksOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})),
+    EXPECT_EQ(patternFromTicks(ticksOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})),
               QString("*.GIF;*.XBM;*.JPG;*.JPE;*.JPEG;*.JFIF;*.BMP;*.RLE;*.ICO;*.CUR;*.WMF;*.EMF;"
-                      "*.XIF"));
+                      "*.XIF;*.PNG;*.TIF;*.TIFF;*.WEBP"));
     EXPECT_EQ(patternFromTicks(ticksOf({12, 6})), QString("*.BMP;*.XIF"));
     EXPECT_EQ(patternFromTicks(ticksOf({})), QString());
     // A pattern read back through the boxes adds "*.JPE" next to "*.JPEG" and drops what has
