@@ -35,6 +35,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName("mofu-viewer");
+    // Lets Wayland desktops match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName("jp.mofu.viewer");
     QApplication::setQuitOnLastWindowClosed(true);
 
     QStringList arguments = QApplication::arguments();
