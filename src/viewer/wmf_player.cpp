@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "viewer/code_page_text.h"
@@ -46,7 +48,9 @@ enum Function : std::uint16_t {
     kSetRop2 = 0x0104,
     kSetPolyFillMode = 0x0106,
     kRestoreDc = 0x0127,
+    kPaintRegion = 0x012B,
     kSelectClipRegion = 0x012C,
+    kFillRegion = 0x0228,
     kSelectObject = 0x012D,
     kSetTextAlign = 0x012E,
     kDibCreatePatternBrush = 0x0142,
@@ -134,6 +138,37 @@ QRectF edges(const Record& r, std::size_t i = 0) {
     return QRectF(QPointF(r.s(i + 3), r.s(i + 2)), QPointF(r.s(i + 1), r.s(i))).normalized();
 }
 
+// A region object: after its header (the bounding box ends at word 10), bands of equal top and
+// bottom, each a list of left and right edges. Bands out of order or overlapping spans make
+// no region rather than one Qt would misread.
+QRegion regionOf(const Record& r) {
+    constexpr std::size_t kMaxRects = 1 << 16;
+    const std::size_t scans = r.u(5);
+    std::vector<QRect> rects;
+    std::size_t at = 11;
+    int lastBottom = std::numeric_limits<int>::min();
+    for (std::size_t i = 0; i < scans; ++i) {
+        const std::size_t count = r.u(at);
+        if (count % 2 || r.words < at + 4 + count) return {};
+        const int top = r.s(at + 1);
+        const int bottom = r.s(at + 2);
+        if (top < lastBottom || bottom <= top) return {};
+        lastBottom = bottom;
+        int lastRight = std::numeric_limits<int>::min();
+        for (std::size_t k = 0; k < count; k += 2) {
+            const int left = r.s(at + 3 + k);
+            const int right = r.s(at + 4 + k);
+            if (left < lastRight || right <= left || rects.size() >= kMaxRects) return {};
+            lastRight = right;
+            rects.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        }
+        at += 4 + count;
+    }
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
+
 struct LogFont {
     int height = 0;
     int escapement = 0;
@@ -153,10 +188,11 @@ struct PenSpec {
 };
 
 struct Object {
-    enum Kind { None, Pen, Brush, Font, Other } kind = None;
+    enum Kind { None, Pen, Brush, Font, Region, Other } kind = None;
     PenSpec pen;
     QBrush brush;
     LogFont font;
+    QRegion region;  // logical units
 };
 
 struct DcState {
@@ -600,9 +636,29 @@ private:
             case Object::Font:
                 dc_.font = o.font;
                 break;
+            case Object::Region:
+                selectClip(&o.region);
+                break;
             default:
                 break;
         }
+    }
+
+    // A region as the clip; none: the whole picture again.
+    void selectClip(const QRegion* region) {
+        if (!region || !painter_) {
+            dc_.clipped = false;
+            return;
+        }
+        const QRegion onDevice = logicalToDevice().map(*region);
+        if (onDevice.rectCount() > kMaxClipRects) return;
+        dc_.clip = onDevice;
+        dc_.clipped = true;
+    }
+
+    const QRegion* regionAt(std::size_t index) const {
+        if (index >= objects_.size() || objects_[index].kind != Object::Region) return nullptr;
+        return &objects_[index].region;
     }
 
     void remove(int index) {
@@ -728,10 +784,29 @@ private:
                 }
                 return;
             case kSelectClipRegion:
-                dc_.clipped = false;  // regions are not kept: the whole picture
+                selectClip(regionAt(r.u(0)));
+                return;
+            case kFillRegion:
+            case kPaintRegion:
+                if (const QRegion* region = regionAt(r.u(0))) {
+                    const QRegion area = *region;
+                    const QBrush saved = dc_.brush;
+                    if (r.function == kFillRegion) {
+                        const std::size_t brush = r.u(1);
+                        if (brush >= objects_.size() || objects_[brush].kind != Object::Brush)
+                            return;
+                        dc_.brush = objects_[brush].brush;
+                    }
+                    QPainterPath path;
+                    path.addRegion(area);
+                    const PenSpec pen = std::exchange(dc_.pen, PenSpec{Qt::black, 5, 0, 0});
+                    shape(path, true, std::size_t(area.rectCount()) * 4);
+                    dc_.pen = pen;
+                    dc_.brush = saved;
+                }
                 return;
             case kCreatePenIndirect: {
-                Object o{Object::Pen, {}, {}, {}};
+                Object o{Object::Pen, {}, {}, {}, {}};
                 o.pen.style = r.u(0) & 0x0F;
                 o.pen.flags = r.u(0) & 0xFF00;
                 o.pen.width = std::abs(r.s(1));
@@ -740,18 +815,19 @@ private:
                 return;
             }
             case kCreateBrushIndirect:
-                create({Object::Brush, {}, brushOf(r.u(0), r.colour(1), r.u(3)), {}});
+                create({Object::Brush, {}, brushOf(r.u(0), r.colour(1), r.u(3)), {}, {}});
                 return;
             case kDibCreatePatternBrush: {
                 QImage pattern = painter_ ? dibImage(r.bytesFrom(2), r.bytesLeft(2)) : QImage();
                 create({Object::Brush,
                         {},
                         pattern.isNull() ? QBrush(Qt::Dense4Pattern) : QBrush(pattern),
+                        {},
                         {}});
                 return;
             }
             case kCreateFontIndirect: {
-                Object o{Object::Font, {}, {}, {}};
+                Object o{Object::Font, {}, {}, {}, {}};
                 o.font.height = r.s(0);
                 o.font.escapement = r.s(2);
                 o.font.weight = r.s(4);
@@ -767,11 +843,13 @@ private:
                 return;
             }
             case kCreatePatternBrush:
-                create({Object::Brush, {}, QBrush(Qt::Dense4Pattern), {}});
+                create({Object::Brush, {}, QBrush(Qt::Dense4Pattern), {}, {}});
+                return;
+            case kCreateRegion:
+                create({Object::Region, {}, {}, {}, regionOf(r)});
                 return;
             case kCreatePalette:
-            case kCreateRegion:
-                create({Object::Other, {}, {}, {}});
+                create({Object::Other, {}, {}, {}, {}});
                 return;
             case kSelectObject:
                 select(r.u(0));

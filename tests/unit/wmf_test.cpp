@@ -257,6 +257,28 @@ TEST_F(WmfTest, WindowMapping) {
     expectExact(upsideDown, QPoint(100, 10), Qt::transparent);
 }
 
+// A region of two bands: the top half whole, the bottom half only its left quarter.
+TEST_F(WmfTest, RegionsClipAndFill) {
+    const std::initializer_list<int> region{0, 6,  0,   0, 0,   2, 2, 0, 0, 200, 100,  // header
+                                            2, 0,  50,  0, 200, 2,                     // top band
+                                            2, 50, 100, 0, 50,  2};  // bottom band
+    Wmf clipped;
+    clipped.window(200, 100).brush(kTeal).record(0x06FF, region);  // slots 0 and 1
+    clipped.select(0).record(0x012C, {1}).rectangle(0, 0, 200, 100);
+    const QImage image = decoded(clipped.bytes(200, 100));
+    expectExact(image, QPoint(150, 25), kTeal);
+    expectExact(image, QPoint(25, 75), kTeal);
+    expectExact(image, QPoint(150, 75), Qt::transparent);
+
+    Wmf filled;
+    filled.window(200, 100).record(0x06FF, region).brush(kBrick);
+    filled.record(0x0228, {0, 1});  // FILLREGION region 0 with brush 1
+    const QImage fill = decoded(filled.bytes(200, 100));
+    expectExact(fill, QPoint(150, 25), kBrick);
+    expectExact(fill, QPoint(25, 75), kBrick);
+    expectExact(fill, QPoint(150, 75), Qt::transparent);
+}
+
 TEST_F(WmfTest, BitmapsAreStretchedIntoPlace) {
     const QByteArray bitmap = dib({{kTeal, kBrick}, {kInk, kInk}});
     Wmf wmf;
