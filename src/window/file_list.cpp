@@ -7,7 +7,12 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <array>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/files.h"
@@ -140,7 +145,9 @@ QString normalFolderPath(const QString& path) {
     return clean;
 }
 
-FolderEntries readFolder(const QString& folder, const PatternMatcher* filter) {
+namespace {
+
+FolderEntries readFolderFromDisk(const QString& folder, const PatternMatcher* filter) {
     FolderEntries out;
 #ifdef Q_OS_UNIX
     DIR* dir = opendir(QFile::encodeName(folder).constData());
@@ -199,6 +206,72 @@ FolderEntries readFolder(const QString& folder, const PatternMatcher* filter) {
     sortNames(out.files);
     sortNames(out.folders);
     return out;
+}
+
+// Going to a folder reads it twice in a row: the folder tree for its subfolders, then the file
+// list for its files. The tree's whole read is handed on to the list's read that follows at
+// once, so that a large folder is read from the disk, decoded and sorted only once. A handoff
+// is taken once, only for the same folder unchanged (its inode and times), and only briefly.
+class ReadHandoff {
+public:
+    void keep(const QString& folder, const FolderEntries& entries) {
+        std::lock_guard lock(mutex_);
+        folder_ = folder;
+        stamp_ = stampOf(folder);
+        entries_ = entries;
+        age_.start();
+    }
+    std::optional<FolderEntries> take(const QString& folder) {
+        std::lock_guard lock(mutex_);
+        if (folder_.isEmpty()) return std::nullopt;
+        const bool usable =
+            folder_ == folder && !age_.hasExpired(500) && stamp_ && stampOf(folder) == stamp_;
+        folder_.clear();
+        FolderEntries entries = std::move(entries_);
+        entries_ = FolderEntries();
+        if (!usable) return std::nullopt;
+        return entries;
+    }
+
+private:
+    using Stamp = std::array<qint64, 6>;
+    static std::optional<Stamp> stampOf(const QString& folder) {
+#ifdef Q_OS_UNIX
+        struct stat st;
+        if (stat(QFile::encodeName(folder).constData(), &st) != 0) return std::nullopt;
+        return Stamp{qint64(st.st_dev),  qint64(st.st_ino), st.st_mtim.tv_sec,
+                     st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+#else
+        Q_UNUSED(folder);
+        return std::nullopt;
+#endif
+    }
+
+    std::mutex mutex_;
+    QString folder_;
+    std::optional<Stamp> stamp_;
+    FolderEntries entries_;
+    QElapsedTimer age_;
+};
+
+ReadHandoff& readHandoff() {
+    static ReadHandoff handoff;
+    return handoff;
+}
+
+}  // namespace
+
+FolderEntries readFolder(const QString& folder, const PatternMatcher* filter) {
+    if (!filter) {
+        FolderEntries all = readFolderFromDisk(folder, nullptr);
+        if (all.error == ErrNone) readHandoff().keep(folder, all);
+        return all;
+    }
+    std::optional<FolderEntries> all = readHandoff().take(folder);
+    if (!all) return readFolderFromDisk(folder, filter);
+    // Already sorted: filtering keeps the order.
+    all->files.removeIf([filter](const QString& name) { return !filter->matches(name); });
+    return std::move(*all);
 }
 
 FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListModel(this)) {

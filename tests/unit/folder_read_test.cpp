@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "window/file_list.h"
+#include "window/pattern.h"
+
+namespace mofu {
+namespace {
+
+bool touch(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+// Going to a folder reads it for the tree, then for the list: the list's read must give what a
+// read of its own gives, also when the folder changed in between.
+TEST(FolderRead, TheListAfterTheTreeSeesTheFolderAsItIsNow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path();
+    for (const char* name : {"b.JPG", "a.jpg", "C.jpg", "note.txt", "gone.jpg"})
+        ASSERT_TRUE(touch(path + '/' + name));
+    ASSERT_TRUE(QDir(path).mkdir("sub"));
+    const PatternMatcher jpegs("*.jpg");
+
+    const FolderEntries tree = readFolder(path);
+    EXPECT_EQ(tree.folders, QStringList{"sub"});
+    const FolderEntries list = readFolder(path, &jpegs);
+    EXPECT_EQ(list.files, (QStringList{"a.jpg", "b.JPG", "C.jpg", "gone.jpg"}));
+    EXPECT_EQ(list.files, readFolder(path, &jpegs).files);
+
+    readFolder(path);
+    ASSERT_TRUE(touch(path + "/new.jpg"));
+    ASSERT_TRUE(QFile::remove(path + "/gone.jpg"));
+    EXPECT_EQ(readFolder(path, &jpegs).files, (QStringList{"a.jpg", "b.JPG", "C.jpg", "new.jpg"}));
+
+    // The tree's read of another folder is not taken for this one.
+    readFolder(path + "/sub");
+    EXPECT_EQ(readFolder(path, &jpegs).files, (QStringList{"a.jpg", "b.JPG", "C.jpg", "new.jpg"}));
+}
+
+}  // namespace
+}  // namespace mofu
