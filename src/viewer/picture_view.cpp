@@ -1,6 +1,7 @@
 #include "viewer/picture_view.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -19,6 +20,7 @@ namespace mofu {
 namespace {
 
 constexpr int AnnouncedLength = 50;
+constexpr int NeighboursLater = 150;  // ms without a paint before the neighbours are decoded
 
 void restoreArrow() {
     while (QApplication::overrideCursor())
@@ -28,7 +30,20 @@ void restoreArrow() {
 }  // namespace
 
 PictureView::PictureView(MainContext& context, SizeDisplay& size, QObject* parent)
-    : QObject(parent), x_(context), size_(size) {}
+    : QObject(parent), x_(context), size_(size) {
+    // The neighbours are decoded once the picture is on the screen, so that their decoding
+    // neither delays its painting nor adds to the memory it is painted with; a picture box
+    // that does not paint (hidden, or the file broken) starts them after a moment.
+    neighbours_.setSingleShot(true);
+    connect(&neighbours_, &QTimer::timeout, this, &PictureView::decodeNeighbours);
+    x_.c.picture1->installEventFilter(this);
+}
+
+bool PictureView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == x_.c.picture1 && neighbours_.isActive())
+        neighbours_.start(0);  // runs after this paint
+    return QObject::eventFilter(watched, event);
+}
 
 QString PictureView::loadedLine(const QString& name) {
     const QString shown =
@@ -57,7 +72,7 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
 
     const QString path = s.folderPath + name;
     DecodedPicture decoded = Prefetcher::shared().load(path);
-    decodeNeighbours();
+    neighbours_.start(NeighboursLater);
     if (decoded.error == ErrFileNotFound || decoded.error == ErrPathNotFound) {
         vanished();
         return;
@@ -162,6 +177,7 @@ void PictureView::vanished() {
 void PictureView::clear() {
     MainControls& c = x_.c;
     Prefetcher::shared().clear();
+    neighbours_.stop();
     lastIndex_ = -1;
     for (QWidget* b : {c.command2, c.command3, c.command4, c.command6, c.command7, c.command9,
                        c.command12, c.command13, c.command15})

@@ -3,6 +3,7 @@
 // broken-file and vanished-file paths, and clearing when the list moves to another folder.
 
 #include <QObject>
+#include <QTimer>
 
 #include "window/context.h"
 
@@ -26,6 +27,9 @@ public:
     // The announcement of a loaded file.
     static QString loadedLine(const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void broken(const QString& name);
     void vanished();
@@ -34,6 +38,7 @@ private:
 
     MainContext& x_;
     SizeDisplay& size_;
+    QTimer neighbours_;   // starts the decoding of the neighbours
     int lastIndex_ = -1;  // the list entry shown last, for the direction of stepping
 };
 
