@@ -176,7 +176,7 @@ void PictureView::vanished() {
 
 void PictureView::clear() {
     MainControls& c = x_.c;
-    Prefetcher::shared().clear();
+    Prefetcher::shared().clear(x_.s.folderPath);
     neighbours_.stop();
     lastIndex_ = -1;
     for (QWidget* b : {c.command2, c.command3, c.command4, c.command6, c.command7, c.command9,

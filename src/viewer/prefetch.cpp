@@ -71,10 +71,21 @@ void Prefetcher::want(const QStringList& paths) {
     // `kept` and `dropped` free the pictures nobody wants any more, outside the lock.
 }
 
-void Prefetcher::clear() {
+void Prefetcher::clear(const QString& keptFolder) {
     std::unique_lock lock(mutex_);
     std::deque<Entry> dropped;
-    dropped.swap(entries_);
+    auto inKeptFolder = [&](const Entry& e) {
+        return !keptFolder.isEmpty() && e.path.startsWith(keptFolder) &&
+               !e.path.mid(keptFolder.size()).contains(u'/');
+    };
+    for (auto e = entries_.begin(); e != entries_.end();) {
+        if (inKeptFolder(*e)) {
+            ++e;
+        } else {
+            dropped.push_back(std::move(*e));
+            e = entries_.erase(e);
+        }
+    }
     Entry shown = std::move(shown_);
     Entry before = std::move(before_);
     shown_ = Entry();

@@ -42,8 +42,10 @@ public:
     // remembered as the picture on show, so that a step back to it costs no decode.
     DecodedPicture load(const QString& path);
 
-    // Drops everything held and queued (a change of folder).
-    void clear();
+    // Drops everything held and queued (a change of folder), except what was asked for in
+    // `keptFolder` (ending in "/"): the picture named on the command line, asked for before
+    // the lists went to its folder.
+    void clear(const QString& keptFolder = QString());
 
     // Whether a decoded picture of `path` is held for the next load().
     bool holds(const QString& path) const;

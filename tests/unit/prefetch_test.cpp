@@ -63,6 +63,15 @@ TEST_F(PrefetchTest, DecodesTheWantedFilesAheadAndDropsTheOthers) {
 
     prefetcher.clear();
     EXPECT_FALSE(prefetcher.holds(b));
+
+    // A change to the folder of a picture asked for (the one named on the command line) keeps
+    // it; a change to any other folder lets it go.
+    prefetcher.want({a});
+    ASSERT_TRUE(eventually(prefetcher, a));
+    prefetcher.clear(dir.path() + "/");
+    EXPECT_TRUE(prefetcher.holds(a));
+    prefetcher.clear(dir.path() + "/sub/");
+    EXPECT_FALSE(prefetcher.holds(a));
 }
 
 TEST_F(PrefetchTest, AFileChangedOrGoneSinceIsReadAgain) {
