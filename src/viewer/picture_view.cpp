@@ -72,7 +72,10 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
 
     const QString path = s.folderPath + name;
     DecodedPicture decoded = Prefetcher::shared().load(path);
-    neighbours_.start(NeighboursLater);
+    // A picture opened alone (named at start) is not followed by its neighbours until the user
+    // moves on in the list: a large photograph's neighbours would double what it costs to show.
+    if (browsing_) neighbours_.start(NeighboursLater);
+    browsing_ = true;
     if (decoded.error == ErrFileNotFound || decoded.error == ErrPathNotFound) {
         vanished();
         return;

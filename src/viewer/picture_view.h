@@ -38,8 +38,10 @@ private:
 
     MainContext& x_;
     SizeDisplay& size_;
-    QTimer neighbours_;   // starts the decoding of the neighbours
-    int lastIndex_ = -1;  // the list entry shown last, for the direction of stepping
+    QTimer neighbours_;  // starts the decoding of the neighbours
+    int lastIndex_ = -1;
+    bool browsing_ = false;  // a picture was loaded before this one  // the list entry shown last,
+                             // for the direction of stepping
 };
 
 }  // namespace mofu
