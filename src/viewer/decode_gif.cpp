@@ -61,8 +61,11 @@ GifLayout gifLayout(const QByteArray& data) {
             const int minimumCodeSize = p[pos++];
             qint64 dataBytes = 0;
             if (!skipSubBlocks(p, size, pos, &dataBytes)) return layout;
-            layout.right = std::max(layout.right, left + width);
-            layout.bottom = std::max(layout.bottom, top + height);
+            // An empty frame draws nothing, wherever it claims to sit.
+            if (width > 0 && height > 0) {
+                layout.right = std::max(layout.right, left + width);
+                layout.bottom = std::max(layout.bottom, top + height);
+            }
             if (first) {
                 layout.firstFrameWhole = true;
                 const qint64 codes = dataBytes * 8 / std::clamp(minimumCodeSize + 1, 3, 12);

@@ -627,6 +627,16 @@ TEST_F(DecoderTest, GifScreenAndFrameAreBounded) {
     expectColour(fitted.image, 0, 0, Qt::red);
     expectColour(fitted.image, 1, 0, Qt::blue);
 
+    // An empty frame far out on the screen draws nothing there, so it widens nothing.
+    QByteArray emptyFarFrame = hugeScreen;
+    QByteArray empty("\x2C", 1);
+    put16(empty, 15000), put16(empty, 15000), put16(empty, 0), put16(empty, 0);
+    empty.append('\0').append(char(2)).append(QByteArray("\x01\x04\x00", 3));
+    emptyFarFrame.insert(13 + 12, empty);
+    const DecodedPicture stillFitted = decodePictureData(emptyFarFrame);
+    ASSERT_EQ(stillFitted.error, 0);
+    EXPECT_EQ(stillFitted.image.size(), QSize(2, 2));
+
     const DecodedPicture starved = decodePictureData(tinyGif(16000, 16000));
     EXPECT_EQ(starved.error, ErrInvalidPicture);
     EXPECT_TRUE(starved.image.isNull());
