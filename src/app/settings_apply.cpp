@@ -71,8 +71,9 @@ void App::loadAndApplySettings() {
     c.m4HighS->setVisible(v.gameVisible);
     c.m4Alarm->setVisible(v.gameVisible);
 
-    form1_->resize(pixels(v.width), pixels(v.height));
-    form1_->move(pixels(v.left), pixels(v.top));
+    // The settings keep the outer bounds, frame and caption included.
+    form1_->setOuterGeometry(
+        QRect(pixels(v.left), pixels(v.top), pixels(v.width), pixels(v.height)));
     if (v.windowState == 2) form1_->setWindowState(Qt::WindowMaximized);
 
     c.label3->setVisible(v.fileSizeVisible);
@@ -110,7 +111,7 @@ LiveSettings App::liveSettings() const {
     }
     live.gameVisible = !c.command5->isHidden();
     live.windowState = form1_->isMinimized() ? 1 : form1_->isMaximized() ? 2 : 0;
-    const QRect frame = form1_->frameGeometry();
+    const QRect frame = form1_->outerGeometry();
     live.left = frame.x() * kTwipsPerPixel;
     live.top = frame.y() * kTwipsPerPixel;
     live.width = frame.width() * kTwipsPerPixel;

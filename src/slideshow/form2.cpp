@@ -10,13 +10,14 @@
 namespace mofu {
 
 Form2::Form2(QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
+    // A plain top-level window: window managers give no full-screen state to tool windows.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("Form2");
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    setGeometry(248, 277, 282, 68);  // design size; maximised whenever it is shown
+    setGeometry(248, 277, 282, 68);  // design size; it covers the screen whenever it is shown
 
     image1 = new ImageBox(this);
     image1->setObjectName("Image1");

@@ -34,9 +34,11 @@ bool skippable(int error) {
            error == ErrInvalidPictureType || error == ErrDecoderFailure;
 }
 
-QRect screenRect(const QWidget& window) {
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+// The screen of the monitor that holds the main window.
+QScreen* screenOf(const QWidget& window) {
+    QScreen* screen = QGuiApplication::screenAt(window.geometry().center());
+    if (!screen) screen = window.screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
 }
 
 }  // namespace
@@ -79,7 +81,8 @@ void FullView::showFullView() {
     form_.image1->resize(picture.size());
     form_.image1->setPicture(picture);
     playIn(form_.image1, playingIn(x_.c.picture1));
-    form_.showFullScreen();
+    coverScreen();
+    form_.show();
     form_.raise();
     form_.activateWindow();
     form_.setFocus();
@@ -88,8 +91,21 @@ void FullView::showFullView() {
     fitAndCentre();
 }
 
+QRect FullView::screenRect() const {
+    const QScreen* screen = screenOf(x_.form);
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+void FullView::coverScreen() {
+    // Without a window manager, or under one that ignores the full-screen state, the window's
+    // own geometry is all there is: it is set to the screen first.
+    const QRect screen = screenRect();
+    if (form_.geometry() != screen) form_.setGeometry(screen);
+    form_.setWindowState(form_.windowState() | Qt::WindowFullScreen);
+}
+
 void FullView::fitAndCentre() {
-    const QRect screen = screenRect(form_);
+    const QRect screen = screenRect();
     form_.label1->move(screen.width() / 2 - form_.label1->width() / 2,
                        screen.height() / 2 - form_.label1->height() / 2);
     form_.label1->show();
@@ -97,12 +113,12 @@ void FullView::fitAndCentre() {
     form_.image1->setCursor(Qt::WaitCursor);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (form_.isVisible()) form_.label1->repaint();
-    form_.setWindowState(form_.windowState() | Qt::WindowFullScreen);
+    coverScreen();
 
-    // The window covers the screen; its own size may still be on its way from the window
-    // manager, and a later resize centres the picture again.
+    // Shrunk to the screen, centred in the window as it is: a window manager may still be on
+    // its way to the full size, and the resize that brings it centres the picture again.
     const QRectF placed =
-        fitPicture(QSizeF(form_.image1->size()), QSizeF(screen.size()), QSizeF(screen.size()));
+        fitPicture(QSizeF(form_.image1->size()), QSizeF(screen.size()), QSizeF(form_.size()));
     form_.image1->setGeometry(placed.toRect());
     // The shrinking itself happens when the picture is painted: do it while the note shows.
     if (form_.isVisible()) form_.image1->repaint();

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
 
 #include "slideshow/slide_show.h"
@@ -53,6 +54,10 @@ private:
     // What leaving the window means for the show, whichever way it is left.
     void leave();
     void centrePicture();
+    // The geometry of the screen that holds the main window.
+    QRect screenRect() const;
+    // Gives the window that screen's geometry and the full-screen state.
+    void coverScreen();
     void setCaption(const QString& text);
 
     Form2& form_;
