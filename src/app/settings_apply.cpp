@@ -71,9 +71,8 @@ void App::loadAndApplySettings() {
     c.m4HighS->setVisible(v.gameVisible);
     c.m4Alarm->setVisible(v.gameVisible);
 
-    // The settings keep the outer bounds, frame and caption included.
-    form1_->setOuterGeometry(
-        QRect(pixels(v.left), pixels(v.top), pixels(v.width), pixels(v.height)));
+    form1_->resize(pixels(v.width), pixels(v.height));
+    form1_->move(pixels(v.left), pixels(v.top));
     if (v.windowState == 2) form1_->setWindowState(Qt::WindowMaximized);
 
     c.label3->setVisible(v.fileSizeVisible);
@@ -111,7 +110,7 @@ LiveSettings App::liveSettings() const {
     }
     live.gameVisible = !c.command5->isHidden();
     live.windowState = form1_->isMinimized() ? 1 : form1_->isMaximized() ? 2 : 0;
-    const QRect frame = form1_->outerGeometry();
+    const QRect frame = form1_->frameGeometry();
     live.left = frame.x() * kTwipsPerPixel;
     live.top = frame.y() * kTwipsPerPixel;
     live.width = frame.width() * kTwipsPerPixel;

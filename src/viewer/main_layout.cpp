@@ -64,23 +64,20 @@ void MainLayout::run() {
     running_ = true;
 
     c.command5->setEnabled(!form_.isMaximized());
-    // Taken before the minimum is set, which may grow the window at once.
-    QSize outer = form_.outerGeometry().size();
-    form_.setMinimumOuterSize(QSize(MinOuterWidth, MinOuterHeight));
+
+    const QSize frameExtra = form_.frameGeometry().size() - form_.size();
+    form_.setMinimumSize(MinOuterWidth - frameExtra.width(), MinOuterHeight - frameExtra.height());
 
     if (c.command21->isVisible()) {
         // A game is running: its playing field keeps its size.
         say_(QStringLiteral("*03ゲーム中にウインドウの大きさは変更できないよ…。"));
-        form_.resizeOuter(QSize(GameOuterWidth, GameOuterHeight));
+        form_.resize(GameOuterWidth - frameExtra.width(), GameOuterHeight - frameExtra.height());
         running_ = false;
         return;
     }
 
-    // A window manager that honours the minimum size never makes the window smaller than it,
-    // so a screen too small for the minimum shows in its available area, not in the window. (A
-    // window that has only just been asked to maximise has not got its new size yet.)
-    const QSize area = form_.availableArea().size();
-    if (form_.isMaximized() && (area.width() < MinOuterWidth || area.height() < MinOuterHeight)) {
+    QSize outer = form_.frameGeometry().size();
+    if (form_.isMaximized() && (outer.width() < MinOuterWidth || outer.height() < MinOuterHeight)) {
         // The screen is too small for the smallest window: back to the normal state, which
         // lays the window out again.
         say_(
@@ -88,12 +85,11 @@ void MainLayout::run() {
                            "03最低でも８００×６００以上の解像度が必要だよ。"));
         running_ = false;
         form_.setWindowState(form_.windowState() & ~Qt::WindowMaximized);
-        form_.keepInside();
         return;
     }
     if (outer.width() < MinOuterWidth || outer.height() < MinOuterHeight) {
         outer = outer.expandedTo(QSize(MinOuterWidth, MinOuterHeight));
-        form_.placeOuter(QRect(form_.outerGeometry().topLeft(), outer));
+        form_.resize(outer - frameExtra);
     }
     const int w = outer.width();
     const int h = outer.height();

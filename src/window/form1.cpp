@@ -2,21 +2,16 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include "window/controls.h"
 #include "window/drive_list.h"
 #include "window/file_list.h"
 #include "window/folder_list.h"
 #include "window/fonts.h"
-#include "window/frame_watch.h"
 #include "window/layout.h"
-#include "window/outer_geometry.h"
 
 namespace mofu {
 
@@ -68,7 +63,6 @@ Form1::Form1(Volumes* volumes, QWidget* parent) : QWidget(parent) {
     createControls(volumes);
     createMenus();
     placeFirstLayout(c_);
-    frameWatch_ = std::make_unique<FrameWatch>(*this, [this] { applyPendingOuter(false); });
 }
 
 Form1::~Form1() = default;
@@ -274,95 +268,14 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-QMargins Form1::frame() const {
-    // Asked of the window system itself: the widget's own frame geometry can lag behind it
-    // while a window manager is still framing or restoring the window.
-    const QWindow* window = windowHandle();
-    const QMargins m = window && isVisible() ? window->frameMargins() : QMargins();
-    // While the window manager is still building the frame, it can measure less than nothing.
-    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return QMargins();
-    return m;
-}
-
-QRect Form1::outerGeometry() const {
-    return geometry().marginsAdded(frame());
-}
-
-QRect Form1::availableArea(const QRect& outer) const {
-    QScreen* s = QGuiApplication::screenAt(outer.center());
-    if (!s) s = screen();
-    if (!s) s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : outer;
-}
-
-void Form1::setMinimumOuterSize(const QSize& outer) {
-    minimumOuter_ = outer;
-    setMinimumSize(innerSize(outer, frame()).expandedTo(QSize(0, 0)));
-}
-
-void Form1::resizeOuter(const QSize& outer) {
-    resize(innerSize(outer, frame()));
-}
-
-void Form1::setOuterGeometry(const QRect& outer) {
-    pendingOuter_ = outer;
-    outerPending_ = true;
-    restoring_ = false;
-    placeOuter(outer);
-}
-
-QRect Form1::placedOuter(const QRect& outer) const {
-    // Where the window cannot be smaller than its minimum, it is placed at that size.
-    return keptInside(QRect(outer.topLeft(), outer.size().expandedTo(minimumOuter_)),
-                      availableArea(outer));
-}
-
-void Form1::placeOuter(const QRect& outer) {
-    // The minimum follows the frame first, so that it does not hold the new inner size.
-    if (minimumOuter_.isValid()) setMinimumOuterSize(minimumOuter_);
-    const QRect r = placedOuter(outer);
-    resize(innerSize(r.size(), frame()));
-    move(r.topLeft());  // a window's position is its frame's
-}
-
-void Form1::keepInside() {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    const QRect outer = outerGeometry();
-    const QRect r = keptInside(outer, availableArea(outer));
-    if (r.topLeft() != outer.topLeft()) move(r.topLeft());
-}
-
-void Form1::applyPendingOuter(bool resized) {
-    if (!outerPending_ || !isVisible() || frame().isNull()) return;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    // Coming back from maximised, the frame is right only once the window manager has given
-    // the window its normal size again.
-    if (restoring_ && !resized) return;
-    outerPending_ = false;
-    restoring_ = false;
-    placeOuter(pendingOuter_);
-}
-
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    applyPendingOuter(true);
     if (onResized) onResized();
-}
-
-void Form1::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    applyPendingOuter(false);
 }
 
 void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
-    // A window that the window manager had really maximised is given its normal size back.
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-    if (outerPending_ && (change->oldState() & big) && !(windowState() & big) && !frame().isNull())
-        restoring_ = true;
-    if (onResized) onResized();
+    if (event->type() == QEvent::WindowStateChange && onResized) onResized();
 }
 
 }  // namespace mofu

@@ -3,12 +3,10 @@
 // forwards its window events. The features' behaviour lives in their own folders.
 
 #include <QImage>
-#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <memory>
 
 class QAction;
 class QLineEdit;
@@ -19,7 +17,6 @@ namespace mofu {
 
 class ClickLabel;
 class DriveList;
-class FrameWatch;
 class FileList;
 class FolderList;
 class ImageBox;
@@ -164,52 +161,18 @@ public:
     // no question is asked.
     void closeQuietly();
 
-    // The window's outer bounds, frame and caption included: what the settings keep and what
-    // the layout measures.
-    QRect outerGeometry() const;
-    // Places the window by its outer bounds, inside the available area as far as it fits. A
-    // window manager frames the window only once it is shown: until then the frame counts as
-    // none, and the bounds are applied again as soon as the frame is known (for a window shown
-    // maximised, when it first comes back to the normal state).
-    void setOuterGeometry(const QRect& outer);
-    // The outer size `outer` at the present place.
-    void resizeOuter(const QSize& outer);
-    // Places the window by its outer bounds at once, inside the available area as far as it
-    // fits.
-    void placeOuter(const QRect& outer);
-    // The smallest outer size; the window manager is given the inner size that matches it.
-    void setMinimumOuterSize(const QSize& outer);
-    // Moves the window inside the available area of its screen, as far as it fits.
-    void keepInside();
-    // The available area (the screen without panels) of the screen that holds `outer`.
-    QRect availableArea(const QRect& outer) const;
-    QRect availableArea() const { return availableArea(outerGeometry()); }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void createControls(Volumes* volumes);
     void createMenus();
 
-    QMargins frame() const;
-    // Where placeOuter() puts `outer`.
-    QRect placedOuter(const QRect& outer) const;
-    // Applies the stored outer bounds once the frame is known; `resized` says whether the
-    // window manager has just set the size.
-    void applyPendingOuter(bool resized);
-
     MainControls c_;
     MainState state_;
     bool closingQuietly_ = false;
-    QRect pendingOuter_;
-    bool outerPending_ = false;
-    bool restoring_ = false;  // back from maximised: wait for the window manager's own size
-    QSize minimumOuter_;
-    std::unique_ptr<FrameWatch> frameWatch_;
 };
 
 }  // namespace mofu

@@ -68,7 +68,7 @@ private slots:
 
         Form2& view = f.app().form2();
         const QRect screen = screenGeometry();
-        const QRect main = f.form().outerGeometry();
+        const QRect main = f.form().frameGeometry();
         // Corners and edges of the screen, the main window's corners and the centre. Each is
         // a few pixels from every edge of a fitted picture.
         const QList<QPoint> probes{
