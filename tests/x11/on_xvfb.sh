@@ -66,17 +66,25 @@ case "$wm" in
   none) ;;
   openbox)
     command -v openbox >/dev/null 2>&1 || fail "openbox is not installed (scripts/setup installs it)"
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    # The window manager is ready once it has announced itself on the root window.
+    # The window manager is ready once it has announced itself on the root window. On a loaded
+    # machine openbox now and then fails to open a display that has just answered: try again.
     ready=""
-    for _ in $(seq 600); do
-      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        ready=yes
-        break
-      fi
-      kill -0 "$wm_pid" 2>/dev/null || break
-      sleep 0.1
+    for _ in 1 2 3; do
+      openbox --sm-disable >"$work/wm.log" 2>&1 &
+      wm_pid=$!
+      for _ in $(seq 600); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+          ready=yes
+          break
+        fi
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      [ -n "$ready" ] && break
+      kill "$wm_pid" 2>/dev/null
+      wait "$wm_pid" 2>/dev/null
+      wm_pid=""
+      sleep 0.5
     done
     [ -n "$ready" ] || { cat "$work/wm.log"; fail "openbox did not start on $DISPLAY"; }
     ;;
