@@ -46,6 +46,23 @@ QByteArray riff(const char* id, const QByteArray& body) {
 
 }  // namespace
 
+QByteArray gifImageData(const std::vector<unsigned>& codes) {
+    QByteArray packed;
+    unsigned bits = 0;
+    int used = 0;
+    for (unsigned code : codes) {
+        bits |= code << used;
+        used += 3;
+        while (used >= 8) {
+            packed.append(char(bits & 0xFF));
+            bits >>= 8;
+            used -= 8;
+        }
+    }
+    if (used > 0) packed.append(char(bits & 0xFF));
+    return QByteArray(1, char(packed.size())).append(packed).append('\0');
+}
+
 QByteArray animatedGifBytes(QSize size, const QList<QColor>& frames, int delayMs) {
     const int pixels = size.width() * size.height();
     if (pixels > 64 || frames.size() > 4) failRunningTest(QStringLiteral("too large a GIF"));
@@ -67,21 +84,10 @@ QByteArray animatedGifBytes(QSize size, const QList<QColor>& frames, int delayMs
         append16(out, unsigned(size.width())), append16(out, unsigned(size.height()));
         out.append('\0').append(char(2));  // no local table; LZW minimum code size 2
         // A clear code before every pixel keeps the codes at three bits, with no dictionary.
-        QByteArray packed;
-        unsigned bits = 0;
-        int used = 0;
-        for (int i = 0; i <= 2 * pixels; ++i) {
-            const unsigned code = i == 2 * pixels ? 5u : (i % 2 == 0 ? 4u : unsigned(index));
-            bits |= code << used;
-            used += 3;
-            while (used >= 8) {
-                packed.append(char(bits & 0xFF));
-                bits >>= 8;
-                used -= 8;
-            }
-        }
-        if (used > 0) packed.append(char(bits & 0xFF));
-        out.append(char(packed.size())).append(packed).append('\0');
+        std::vector<unsigned> codes;
+        for (int i = 0; i <= 2 * pixels; ++i)
+            codes.push_back(i == 2 * pixels ? 5u : (i % 2 == 0 ? 4u : unsigned(index)));
+        out.append(gifImageData(codes));
     }
     return out.append(char(0x3B));
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSize>
 
+#include <vector>
+
 namespace mofu {
 
 class FileList;
@@ -18,6 +20,9 @@ QByteArray pictureBytes(QSize size, QColor color, const char* format = "BMP", qi
 
 // An animated GIF of `size` (at most 64 pixels): one frame of each colour (at most four) in
 // turn, each shown `delayMs` (kept in hundredths of a second), looping for ever.
+// Three-bit LZW codes packed into one data sub-block and its terminator (at most 255 bytes).
+QByteArray gifImageData(const std::vector<unsigned>& codes);
+
 QByteArray animatedGifBytes(QSize size, const QList<QColor>& frames, int delayMs);
 
 // An animated WebP: one lossless frame of each colour in turn, each shown `delayMs`.

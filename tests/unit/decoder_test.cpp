@@ -205,21 +205,7 @@ QByteArray tinyGif(int width = 2, int height = 2) {
     put16(out, 0), put16(out, 0), put16(out, unsigned(width)), put16(out, unsigned(height));
     out.append('\0');
     out.append(char(2));  // LZW minimum code size
-    const std::vector<unsigned> codes{4, 0, 4, 1, 4, 1, 4, 0, 5};
-    QByteArray packed;
-    unsigned bits = 0;
-    int used = 0;
-    for (unsigned code : codes) {
-        bits |= code << used;
-        used += 3;
-        while (used >= 8) {
-            packed.append(char(bits & 0xFF));
-            bits >>= 8;
-            used -= 8;
-        }
-    }
-    if (used > 0) packed.append(char(bits & 0xFF));
-    out.append(char(packed.size())).append(packed).append('\0');
+    out.append(gifImageData({4, 0, 4, 1, 4, 1, 4, 0, 5}));
     return out.append(char(0x3B));
 }
 
