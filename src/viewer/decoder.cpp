@@ -201,6 +201,22 @@ DecodedPicture decodeAni(const QByteArray& data) {
     return invalidPicture();
 }
 
+namespace {
+
+// A lossless WebP can spend no bits at all on a pixel, so a few dozen bytes may declare a
+// gigabyte of flat colour, which takes seconds to make. Such a picture whose file is a tiny
+// fraction of it is refused: real pictures that large, photographs and drawings alike, stay far
+// below this ratio. (Deflate and LZW bound the other formats' ratio by themselves.)
+bool plausibleSize(const QByteArray& format, QSize size, qint64 fileSize) {
+    constexpr qint64 kLargePictureBytes = qint64(64) * 1024 * 1024;
+    constexpr qint64 kMostBytesPerFileByte = 4096;
+    const qint64 needed = qint64(size.width()) * size.height() * 4;  // within the limit here
+    return format != "webp" || needed <= kLargePictureBytes ||
+           needed / kMostBytesPerFileByte <= fileSize;
+}
+
+}  // namespace
+
 DecodedPicture decodeWithQt(const QByteArray& data, int imageIndex, const char* format) {
     QBuffer buffer;
     buffer.setData(data);
@@ -210,7 +226,8 @@ DecodedPicture decodeWithQt(const QByteArray& data, int imageIndex, const char* 
     if (imageIndex > 0 && !reader.jumpToImage(imageIndex)) return invalidPicture();
     // Refuse from the header alone what the allocation limit would refuse after reading.
     const QSize declared = reader.size();
-    if (declared.isValid() && !sizeAllowed(declared.width(), declared.height())) {
+    if (declared.isValid() && (!sizeAllowed(declared.width(), declared.height()) ||
+                               !plausibleSize(reader.format(), declared, data.size()))) {
         return invalidPicture();
     }
     QImage image;

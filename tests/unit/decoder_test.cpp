@@ -283,6 +283,28 @@ QByteArray tinyEmf(int width = 100, int height = 50) {
     return out + records;
 }
 
+// A lossless WebP of one flat colour: every prefix code has a single symbol, so the pixels
+// take no bits at all and the file stays 30 bytes whatever size it declares.
+QByteArray flatLosslessWebp(int width, int height, QRgb colour) {
+    QByteArray stream;
+    int filled = 0;
+    auto put = [&](unsigned value, int count) {
+        for (int i = 0; i < count; ++i, ++filled) {
+            if (filled % 8 == 0) stream.append('\0');
+            stream[stream.size() - 1] = char(stream.back() | (((value >> i) & 1) << (filled % 8)));
+        }
+    };
+    put(0x2F, 8);
+    put(unsigned(width - 1), 14), put(unsigned(height - 1), 14), put(1, 1), put(0, 3);
+    put(0, 1), put(0, 1), put(0, 1);  // no transform, no colour cache, no meta codes
+    // Green, red, blue, alpha, distance: simple codes of one 8-bit symbol.
+    for (unsigned symbol : {unsigned(qGreen(colour)), unsigned(qRed(colour)),
+                            unsigned(qBlue(colour)), unsigned(qAlpha(colour)), 0u}) {
+        put(1, 1), put(0, 1), put(1, 1), put(symbol, 8);
+    }
+    return riffChunk("RIFF", QByteArray("WEBP") + riffChunk("VP8L", stream));
+}
+
 class DecoderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -626,6 +648,27 @@ TEST_F(DecoderTest, GifScreenAndFrameAreBounded) {
     const DecodedPicture starved = decodePictureData(tinyGif(16000, 16000));
     EXPECT_EQ(starved.error, ErrInvalidPicture);
     EXPECT_TRUE(starved.image.isNull());
+}
+
+// A few bytes may declare a huge lossless WebP of flat colour; one that large and that far beyond
+// its file's size is refused at once instead of filling gigabytes. Smaller ones are pictures.
+TEST_F(DecoderTest, WebpBombsAreRefusedFromTheirHeader) {
+    const QRgb teal = qRgb(0, 150, 100);
+    const DecodedPicture small = decodePictureData(flatLosslessWebp(64, 48, teal));
+    ASSERT_EQ(small.error, 0);
+    EXPECT_EQ(small.image.size(), QSize(64, 48));
+    expectColour(small.image, 63, 47, QColor(teal));
+
+    const DecodedPicture largest = decodePictureData(flatLosslessWebp(4096, 4096, teal));
+    ASSERT_EQ(largest.error, 0);
+    EXPECT_EQ(largest.image.size(), QSize(4096, 4096));
+
+    for (const QSize size : {QSize(4097, 4096), QSize(16000, 16000), QSize(16384, 16384)}) {
+        const DecodedPicture bomb =
+            decodePictureData(flatLosslessWebp(size.width(), size.height(), teal));
+        EXPECT_EQ(bomb.error, ErrInvalidPicture) << size.width() << "x" << size.height();
+        EXPECT_TRUE(bomb.image.isNull());
+    }
 }
 
 TEST_F(DecoderTest, AnimationsKeepTheirFramesAndStillsDoNot) {
