@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "window/assets.h"
 #include "window/controls.h"
 #include "window/drive_list.h"
 #include "window/file_list.h"
@@ -33,7 +34,7 @@ Form3::Form3(Volumes* volumes, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         command2[i] = new PicButton(this);
         command2[i]->setObjectName(arrayName("Command2", i));
-        command2[i]->setIcon(QIcon(":/assets/btn_jump.png"));
+        command2[i]->setIcon(assetIcon(QLatin1String("btn_jump")));
         command2[i]->setGeometry(248 + 32 * i, 136, 25, 17);
     }
     copyCommand = new QPushButton("コピー", this);

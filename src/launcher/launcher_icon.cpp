@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "platform/services.h"
+#include "window/assets.h"
 #include "window/controls.h"
 
 namespace mofu {
@@ -43,7 +44,7 @@ QImage shrinkIcon(const QImage& drawing) {
 
 QImage launcherIcon(Icons& icons, const QString& programPath, QRgb buttonFace) {
     const QImage drawing = icons.iconFor(programPath, buttonFace);
-    if (drawing.isNull()) return QImage(QStringLiteral(":/assets/launcher_default.png"));
+    if (drawing.isNull()) return assetImage(QLatin1String("launcher_default"));
     return shrinkIcon(drawing);
 }
 

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "viewer/inspector.h"
+#include "window/assets.h"
 #include "window/controls.h"
 #include "window/file_list.h"
 #include "window/form1.h"
@@ -19,8 +20,7 @@ constexpr int HotSpotX = 5;
 constexpr int HotSpotY = 10;
 
 QCursor handCursor(const char* asset) {
-    return QCursor(QPixmap(QStringLiteral(":/assets/%1.png").arg(QLatin1String(asset))), HotSpotX,
-                   HotSpotY);
+    return QCursor(assetPixmap(QLatin1String(asset)), HotSpotX, HotSpotY);
 }
 
 QPoint rounded(const QPointF& p) {

@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "platform/services.h"
+#include "window/assets.h"
 #include "window/file_list.h"
 
 namespace mofu {
@@ -39,7 +40,7 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
     // Deep trees scroll sideways instead of cutting names off.
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
-    folderIcon_ = style()->standardIcon(QStyle::SP_DirIcon);
+    folderIcon_ = folderIcon(style());
 
     connect(this, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { populate(item); });

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "window/assets.h"
 #include "window/controls.h"
 #include "window/drive_list.h"
 #include "window/file_list.h"
@@ -26,7 +27,7 @@ T* named(T* widget, const QString& name) {
 PicButton* toolButton(QWidget* parent, const QString& name, const char* icon,
                       const QString& toolTip) {
     auto* b = named(new PicButton(parent), name);
-    b->setIcon(QIcon(QStringLiteral(":/assets/%1.png").arg(QLatin1String(icon))));
+    b->setIcon(assetIcon(QLatin1String(icon)));
     b->setToolTip(toolTip);
     b->setAutoRaise(false);
     return b;
@@ -49,7 +50,7 @@ ClickLabel* boxLabel(QWidget* parent, const QString& name, const QString& text) 
 
 ImageBox* storedImage(QWidget* parent, const QString& name, const char* asset) {
     auto* box = named(new ImageBox(parent), name);
-    box->setPicture(QImage(QStringLiteral(":/assets/%1.png").arg(QLatin1String(asset))));
+    box->setPicture(assetImage(QLatin1String(asset)));
     box->hide();
     return box;
 }
@@ -58,7 +59,7 @@ ImageBox* storedImage(QWidget* parent, const QString& name, const char* asset) {
 
 Form1::Form1(Volumes* volumes, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.png")));
+    setWindowIcon(assetIcon(QLatin1String("app_icon")));
     setFont(uiFont());
     createControls(volumes);
     createMenus();
@@ -123,7 +124,7 @@ void Form1::createControls(Volumes* volumes) {
     c_.picture1->resize(0, 0);
     for (int i = 0; i < 5; ++i) {
         c_.image5[i] = named(new ImageBox(c_.picture5), arrayName("Image5", i));
-        c_.image5[i]->setPicture(QImage(":/assets/vevu.png"));
+        c_.image5[i]->setPicture(assetImage(QLatin1String("vevu")));
         c_.image5[i]->resize(32, 32);
         c_.image5[i]->hide();
     }
@@ -150,7 +151,7 @@ void Form1::createControls(Volumes* volumes) {
         c_.label2[j]->hide();
     }
     c_.picture3 = named(new PictureBox(this), "Picture3");
-    c_.picture3->setPicture(QImage(":/assets/faces.png"));
+    c_.picture3->setPicture(assetImage(QLatin1String("faces")));
     c_.picture3->hide();
 
     // Inspector column.
@@ -161,7 +162,7 @@ void Form1::createControls(Volumes* volumes) {
     c_.label3 = boxLabel(c_.picture6, "Label3", "--KB");
     setTag(c_.label3, "KB");
     c_.picture7 = named(new PictureBox(this), "Picture7");
-    c_.picture7->setPicture(QImage(":/assets/gauge.png"));
+    c_.picture7->setPicture(assetImage(QLatin1String("gauge")));
     c_.picture7->hide();
     c_.picture4 = named(new PictureBox(this), "Picture4");
     c_.picture4->setBorder(true);
@@ -192,10 +193,10 @@ void Form1::createControls(Volumes* volumes) {
     c_.picture8 = named(new PictureBox(this), "Picture8");
     c_.picture8->hide();
     c_.picture9 = named(new PictureBox(this), "Picture9");
-    c_.picture9->setPicture(QImage(":/assets/tile_hearts.png"));
+    c_.picture9->setPicture(assetImage(QLatin1String("tile_hearts")));
     c_.picture9->hide();
     c_.picture10 = named(new PictureBox(this), "Picture10");
-    c_.picture10->setPicture(QImage(":/assets/tile_girl.png"));
+    c_.picture10->setPicture(assetImage(QLatin1String("tile_girl")));
     c_.picture10->hide();
 
     // The game's elements, hidden until a game runs.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/services.h"
+#include "window/assets.h"
 #include "window/drive_list.h"
 #include "window/file_list.h"
 #include "window/folder_list.h"
@@ -90,6 +92,7 @@ private slots:
     void folderListHiddenAndVanishedFolders();
 
     void driveListChanges();
+    void folderIconIsTheStyles();
 
 private:
     // A folder with the awkward kinds of entries a real folder holds.
@@ -577,6 +580,22 @@ void NavListsTest::driveListChanges() {
     drives.refresh();
     QCOMPARE(drives.drive(), QString("/"));
     QCOMPARE(changed.count(), expected + 3);
+}
+
+// The tree's folder icon, built without Qt's plugin scan, draws as the style's own in every size,
+// mode and state.
+void NavListsTest::folderIconIsTheStyles() {
+    const QStyle* style = QApplication::style();
+    QCOMPARE(style->name(), QString("fusion"));  // the path that builds the icon itself
+    const QIcon ours = folderIcon(style);
+    const QIcon theirs = style->standardIcon(QStyle::SP_DirIcon);
+    for (const int size : {12, 16, 22, 32, 48, 128, 200})
+        for (const auto mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+            for (const auto state : {QIcon::Off, QIcon::On})
+                QVERIFY2(
+                    ours.pixmap(size, mode, state).toImage() ==
+                        theirs.pixmap(size, mode, state).toImage(),
+                    qPrintable(QString("size %1 mode %2 state %3").arg(size).arg(mode).arg(state)));
 }
 
 QTEST_MAIN(NavListsTest)

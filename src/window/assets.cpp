@@ -1,0 +1,48 @@
+#include "window/assets.h"
+
+#include <QImageReader>
+#include <QStyle>
+
+namespace mofu {
+
+namespace {
+
+QImage readPng(const QString& path) {
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+}  // namespace
+
+QImage assetImage(QLatin1String name) {
+    return readPng(QStringLiteral(":/assets/%1.png").arg(name));
+}
+
+QPixmap assetPixmap(QLatin1String name) {
+    return QPixmap::fromImage(assetImage(name));
+}
+
+QIcon assetIcon(QLatin1String name) {
+    return QIcon(assetPixmap(name));
+}
+
+QIcon folderIcon(const QStyle* style) {
+    if (style->name() != QLatin1String("fusion") || QIcon::hasThemeIcon(QStringLiteral("folder")))
+        return style->standardIcon(QStyle::SP_DirIcon);
+    static const QString images = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
+    QIcon icon;
+    for (const QLatin1String size :
+         {QLatin1String("16"), QLatin1String("32"), QLatin1String("128")}) {
+        icon.addPixmap(QPixmap::fromImage(readPng(images + QLatin1String("dirclosed-") + size +
+                                                  QLatin1String(".png"))),
+                       QIcon::Normal, QIcon::Off);
+        icon.addPixmap(QPixmap::fromImage(readPng(images + QLatin1String("diropen-") + size +
+                                                  QLatin1String(".png"))),
+                       QIcon::Normal, QIcon::On);
+    }
+    // Qt's own resources missing would be a broken installation: the style then knows best.
+    return icon.isNull() ? style->standardIcon(QStyle::SP_DirIcon) : icon;
+}
+
+}  // namespace mofu
