@@ -61,15 +61,17 @@ GifLayout gifLayout(const QByteArray& data) {
             const int minimumCodeSize = p[pos++];
             qint64 dataBytes = 0;
             if (!skipSubBlocks(p, size, pos, &dataBytes)) return layout;
-            // An empty frame draws nothing, wherever it claims to sit.
-            if (width > 0 && height > 0) {
+            const qint64 codes = dataBytes * 8 / std::clamp(minimumCodeSize + 1, 3, 12);
+            const bool fillable = qint64(width) * height <= lzwPixelLimit(codes);
+            // An empty frame draws nothing, wherever it claims to sit, and one whose data
+            // could not spell its pixels is broken: neither widens the canvas.
+            if (width > 0 && height > 0 && fillable) {
                 layout.right = std::max(layout.right, left + width);
                 layout.bottom = std::max(layout.bottom, top + height);
             }
             if (first) {
                 layout.firstFrameWhole = true;
-                const qint64 codes = dataBytes * 8 / std::clamp(minimumCodeSize + 1, 3, 12);
-                layout.firstFrameFillable = qint64(width) * height <= lzwPixelLimit(codes);
+                layout.firstFrameFillable = fillable;
                 first = false;
             }
         } else {

@@ -645,6 +645,18 @@ TEST_F(DecoderTest, GifScreenAndFrameAreBounded) {
     ASSERT_EQ(stillFitted.error, 0);
     EXPECT_EQ(stillFitted.image.size(), QSize(2, 2));
 
+    // Nor does a later frame whose few bytes could never spell its 12000 x 12000 pixels: it
+    // would cost a gigabyte canvas and seconds of filling it.
+    QByteArray starvedLaterFrame = hugeScreen;
+    QByteArray starvedFrame("\x2C", 1);
+    put16(starvedFrame, 0), put16(starvedFrame, 0), put16(starvedFrame, 12000),
+        put16(starvedFrame, 12000);
+    starvedFrame.append('\0').append(char(2)).append(QByteArray("\x01\x04\x00", 3));
+    starvedLaterFrame.insert(starvedLaterFrame.size() - 1, starvedFrame);
+    const DecodedPicture notWidened = decodePictureData(starvedLaterFrame);
+    ASSERT_EQ(notWidened.error, 0);
+    EXPECT_EQ(notWidened.image.size(), QSize(2, 2));
+
     const DecodedPicture starved = decodePictureData(tinyGif(16000, 16000));
     EXPECT_EQ(starved.error, ErrInvalidPicture);
     EXPECT_TRUE(starved.image.isNull());
