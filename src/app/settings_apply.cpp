@@ -71,8 +71,7 @@ void App::loadAndApplySettings() {
     c.m4HighS->setVisible(v.gameVisible);
     c.m4Alarm->setVisible(v.gameVisible);
 
-    form1_->resize(pixels(v.width), pixels(v.height));
-    form1_->move(pixels(v.left), pixels(v.top));
+    form1_->placeOuter(QRect(pixels(v.left), pixels(v.top), pixels(v.width), pixels(v.height)));
     if (v.windowState == 2) form1_->setWindowState(Qt::WindowMaximized);
 
     c.label3->setVisible(v.fileSizeVisible);

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "window/controls.h"
 #include "window/form1.h"
@@ -66,7 +67,13 @@ void MainLayout::run() {
     c.command5->setEnabled(!form_.isMaximized());
 
     const QSize frameExtra = form_.frameGeometry().size() - form_.size();
-    form_.setMinimumSize(MinOuterWidth - frameExtra.width(), MinOuterHeight - frameExtra.height());
+    // A minimum larger than the screen's free area would keep a window manager from ever
+    // maximising the window to that area, and so from the words below: it is only asked for
+    // where it fits.
+    const QScreen* screen = form_.screen();
+    const QSize area = screen ? screen->availableGeometry().size() : QSize();
+    const QSize minimum(MinOuterWidth, MinOuterHeight);
+    form_.setMinimumOuterSize(area.expandedTo(minimum) == area ? minimum : QSize());
 
     if (c.command21->isVisible()) {
         // A game is running: its playing field keeps its size.
@@ -78,13 +85,14 @@ void MainLayout::run() {
 
     QSize outer = form_.frameGeometry().size();
     if (form_.isMaximized() && (outer.width() < MinOuterWidth || outer.height() < MinOuterHeight)) {
-        // The screen is too small for the smallest window: back to the normal state, which
-        // lays the window out again.
+        // The screen is too small for the smallest window: back to the normal state. The
+        // state changes at once, the size when the window manager restores it, and that lays
+        // the window out again; the maximised size, held until then, is not the normal one.
         say_(
             QStringLiteral("*06解像度が小さ過ぎて、ウインドを最大化する事ができないみたい…。*Re*"
                            "03最低でも８００×６００以上の解像度が必要だよ。"));
-        running_ = false;
         form_.setWindowState(form_.windowState() & ~Qt::WindowMaximized);
+        running_ = false;
         return;
     }
     if (outer.width() < MinOuterWidth || outer.height() < MinOuterHeight) {

@@ -13,6 +13,7 @@
 #include "window/folder_list.h"
 #include "window/fonts.h"
 #include "window/layout.h"
+#include "window/outer_placement.h"
 
 namespace mofu {
 
@@ -64,6 +65,15 @@ Form1::Form1(Volumes* volumes, QWidget* parent) : QWidget(parent) {
     createControls(volumes);
     createMenus();
     placeFirstLayout(c_);
+    placement_ = new OuterPlacement(*this);
+}
+
+void Form1::placeOuter(const QRect& outer) {
+    placement_->place(outer);
+}
+
+void Form1::setMinimumOuterSize(const QSize& outer) {
+    placement_->setMinimumOuterSize(outer);
 }
 
 Form1::~Form1() = default;

@@ -3,6 +3,7 @@
 // forwards its window events. The features' behaviour lives in their own folders.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -20,6 +21,7 @@ class DriveList;
 class FileList;
 class FolderList;
 class ImageBox;
+class OuterPlacement;
 class PicButton;
 class PictureBox;
 class Shape;
@@ -157,6 +159,13 @@ public:
     // Called after every size change of the window, with the outer size.
     std::function<void()> onResized;
 
+    // Places the window's frame, caption included, at `outer` (screen pixels), now and again
+    // once a window manager has framed the window.
+    void placeOuter(const QRect& outer);
+    // The smallest outer size the window may be given; an empty size sets none.
+    void setMinimumOuterSize(const QSize& outer);
+    const OuterPlacement& outerPlacement() const { return *placement_; }
+
     // Closing for the program's own reasons (exit confirmed, fatal error, session end):
     // no question is asked.
     void closeQuietly();
@@ -173,6 +182,7 @@ private:
     MainControls c_;
     MainState state_;
     bool closingQuietly_ = false;
+    OuterPlacement* placement_ = nullptr;
 };
 
 }  // namespace mofu
