@@ -34,6 +34,7 @@
 #include "window/context.h"
 #include "window/controls.h"
 #include "window/form1.h"
+#include "window/frame_pacer.h"
 
 namespace mofu {
 
@@ -86,6 +87,7 @@ App::App(Services services, QString appFolder, QString commandLine)
     x.showFullView = [this] { fullView_->showFullView(); };
     form1_->onResized = [this] { layout_->run(); };
     shortcuts_ = std::make_unique<Shortcuts>(x);
+    framePacer_ = std::make_unique<FramePacer>(*form1_);
     wireShutdown();
 }
 

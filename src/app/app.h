@@ -41,6 +41,7 @@ class SettingsDialog;
 class Game;
 class HighScores;
 class Shortcuts;
+class FramePacer;
 struct MainContext;
 
 class App : public QObject {
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<HighScores> highScores_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Shortcuts> shortcuts_;
+    std::unique_ptr<FramePacer> framePacer_;
 };
 
 }  // namespace mofu

@@ -1,12 +1,16 @@
 #include "viewer/inspector.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "window/controls.h"
 #include "window/form1.h"
+#include "window/frame_pacer.h"
 
 namespace mofu {
 
@@ -19,6 +23,21 @@ constexpr double BarScale = 91.0 / 256.0;  // 0.35546875: 255 gives 90.65
 
 const QString GraphModeLine = QStringLiteral("*01色情報を、グラフによって表示するよ。*16");
 const QString NumberModeLine = QStringLiteral("*01色情報を、数字によって表示するよ。*16");
+
+// While a pointer place is held back, whatever else happens first finds the column showing it.
+class BeforeOtherEvents : public QObject {
+public:
+    explicit BeforeOtherEvents(std::function<void()> run) : run_(std::move(run)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseMove) run_();
+        return false;
+    }
+
+private:
+    std::function<void()> run_;
+};
 
 int floorDiv(int a, int b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
@@ -97,7 +116,10 @@ int magnifiedPixel(int pointer, int index, int boxSize, int zoom) {
 
 // ---- Inspector -------------------------------------------------------------------------------
 
-Inspector::Inspector(MainContext& context, QObject* parent) : QObject(parent), x_(context) {
+Inspector::Inspector(MainContext& context, QObject* parent)
+    : QObject(parent),
+      x_(context),
+      beforeOtherEvents_(std::make_unique<BeforeOtherEvents>([this] { showHeldPointer(); })) {
     MainControls& c = x_.c;
     connect(c.label4, &ClickLabel::mousePressed, this, &Inspector::coordinatesPressed);
     connect(c.label5, &ClickLabel::mousePressed, this, &Inspector::numbersPressed);
@@ -108,9 +130,18 @@ Inspector::Inspector(MainContext& context, QObject* parent) : QObject(parent), x
     x_.form.installEventFilter(this);
 }
 
+Inspector::~Inspector() = default;
+
 bool Inspector::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &x_.form && event->type() == QEvent::MouseMove) noPictureMove();
     return QObject::eventFilter(watched, event);
+}
+
+void Inspector::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == held_.timerId())
+        showHeldPointer();
+    else
+        QObject::timerEvent(event);
 }
 
 CoordUnit Inspector::unit() const {
@@ -118,6 +149,7 @@ CoordUnit Inspector::unit() const {
 }
 
 void Inspector::noPictureMove() {
+    showHeldPointer();
     MainControls& c = x_.c;
     // Every pointer move over the window's background lands here; an empty magnifier stays so.
     if (!magnifierEmpty_) {
@@ -133,10 +165,39 @@ void Inspector::noPictureMove() {
 }
 
 void Inspector::pointerMoved(QMouseEvent* event) {
-    MainControls& c = x_.c;
-    if (c.picture1->picture().isNull()) return;
+    if (x_.c.picture1->picture().isNull()) return;
     const QPointF at = event->position();
     const QPoint pointer(int(std::floor(at.x())), int(std::floor(at.y())));
+    // The window system reports moves far more often than the screen shows frames. Within a
+    // frame of the last place shown, the place is held back and shown when the frame is over
+    // (or before anything else is handled), so the column works out one place per frame.
+    if (event->spontaneous() && lastShown_.isValid() &&
+        !lastShown_.hasExpired(frameInterval(x_.form))) {
+        holdPointer(pointer);
+        return;
+    }
+    showPointer(pointer);
+}
+
+void Inspector::holdPointer(QPoint pointer) {
+    heldAt_ = pointer;
+    if (held_.isActive()) return;
+    held_.start(int(qMax<qint64>(0, frameInterval(x_.form) - lastShown_.elapsed())),
+                Qt::PreciseTimer, this);
+    QCoreApplication::instance()->installEventFilter(beforeOtherEvents_.get());
+}
+
+void Inspector::showHeldPointer() {
+    if (!held_.isActive()) return;
+    held_.stop();
+    QCoreApplication::instance()->removeEventFilter(beforeOtherEvents_.get());
+    showPointer(heldAt_);
+}
+
+void Inspector::showPointer(QPoint pointer) {
+    MainControls& c = x_.c;
+    lastShown_.start();
+    if (c.picture1->picture().isNull()) return;
     c.label4->setText(pointerText(pointer, unit()));
 
     // A pointer on the picture's very edge can report a place just outside it; there is no
@@ -169,24 +230,36 @@ void Inspector::paintMagnifier(QPoint pointer) {
     // Where the rectangle reaches past the picture, the picture box's white background shows,
     // so no part of the last view is left behind.
     const QRgb background = c.picture1->background().rgb();
-    std::vector<int> columns(width);
+    columns_.resize(size_t(qMax(width, 0)));
     for (int i = 0; i < width; ++i)
-        columns[i] = magnifiedPixel(pointer.x(), i, box.width(), zoom);
+        columns_[size_t(i)] = magnifiedPixel(pointer.x(), i, box.width(), zoom);
     // An opaque picture's rows are read directly; others go through the pixel's colour.
     const bool direct = shown.format() == QImage::Format_RGB32;
+    const int* columns = columns_.data();
+    uchar* const bits = canvas.bits();  // detached once, not on every row
+    const qsizetype stride = canvas.bytesPerLine();
+    const QRgb* previous = nullptr;  // the row above, and the picture row it shows
+    int previousSy = 0;
     for (int j = 0; j < height; ++j) {
         const int sy = magnifiedPixel(pointer.y(), j, box.height(), zoom);
-        auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(j));
+        auto* line = reinterpret_cast<QRgb*>(bits + j * stride);
+        // Enlarged, each picture row fills several rows of the box: built once, then copied.
+        if (previous && sy == previousSy) {
+            std::copy(previous, previous + width, line);
+            continue;
+        }
+        previous = line;
+        previousSy = sy;
         if (sy < 0 || sy >= shown.height()) {
             std::fill(line, line + width, background);
             continue;
         }
         if (direct) {
             const auto* from = reinterpret_cast<const QRgb*>(shown.constScanLine(sy));
-            const int limit = shown.width();
+            const auto limit = unsigned(shown.width());
             for (int i = 0; i < width; ++i) {
                 const int sx = columns[i];
-                line[i] = sx >= 0 && sx < limit ? from[sx] | 0xff000000u : background;
+                line[i] = unsigned(sx) < limit ? from[sx] | 0xff000000u : background;
             }
             continue;
         }
@@ -196,7 +269,7 @@ void Inspector::paintMagnifier(QPoint pointer) {
         }
     }
     magnifierEmpty_ = false;
-    c.picture4->update();
+    c.picture4->update(c.picture4->inside());
 }
 
 void Inspector::coordinatesPressed(QMouseEvent* event) {

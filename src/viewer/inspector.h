@@ -2,13 +2,17 @@
 // The inspector column: the coordinates under the pointer in pixels or centimetres, the colour
 // of that pixel as numbers or bars, and the magnifier. Its rest state is NoPictureMove.
 
+#include <QBasicTimer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QRgb>
 #include <QSize>
 #include <QString>
+#include <memory>
+#include <vector>
 
 #include "window/context.h"
 
@@ -59,6 +63,7 @@ class Inspector : public QObject {
     Q_OBJECT
 public:
     explicit Inspector(MainContext& context, QObject* parent = nullptr);
+    ~Inspector() override;
 
     // Back to the picture's size and empty colour fields.
     void noPictureMove();
@@ -67,8 +72,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    void showPointer(QPoint pointer);
+    void holdPointer(QPoint pointer);
+    void showHeldPointer();
     CoordUnit unit() const;
     void setBars(QRgb colour);
     void paintMagnifier(QPoint pointer);
@@ -78,6 +87,11 @@ private:
 
     MainContext& x_;
     bool magnifierEmpty_ = false;
+    QElapsedTimer lastShown_;  // when the column last followed the pointer
+    QBasicTimer held_;         // runs while a pointer place waits for the next frame
+    QPoint heldAt_;
+    std::unique_ptr<QObject> beforeOtherEvents_;  // shows the held place first
+    std::vector<int> columns_;  // the picture column under each column of the magnifier
 };
 
 }  // namespace mofu

@@ -95,9 +95,11 @@ void PictureBox::setBorder(bool on) {
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
-    p.fillRect(r, background_);
+    // An opaque canvas covers the background wherever it reaches.
+    if (canvas_.hasAlphaChannel() || !canvas_.rect().contains(r)) p.fillRect(r, background_);
     if (!canvas_.isNull()) p.drawImage(r.topLeft(), canvas_, r);
-    if (border_) {
+    // A change of the canvas alone repaints inside the border, which then needs no drawing.
+    if (border_ && !inside().contains(r)) {
         p.setPen(palette().color(QPalette::Mid));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }

@@ -45,6 +45,8 @@ public:
     QColor background() const { return background_; }
     void setAutoSize(bool on) { autoSize_ = on; }
     void setBorder(bool on);
+    // Where the canvas shows: the whole box, or the part inside its border.
+    QRect inside() const { return border_ ? rect().adjusted(1, 1, -1, -1) : rect(); }
 
 signals:
     void mousePressed(QMouseEvent* event);

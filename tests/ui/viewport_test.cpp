@@ -90,6 +90,22 @@ QString text(AppFixture& f, const char* label) {
     return f.find<QLabel>(label)->text();
 }
 
+// The text a label had each time it was painted.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == label_ && event->type() == QEvent::Paint) painted.append(label_->text());
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
 }  // namespace
 
 class ViewportTest : public QObject {
@@ -358,6 +374,37 @@ private slots:
         }
         moveOver(&f.form(), QPoint(1, 1));  // the next move shows the size in the new unit
         QCOMPARE(label->text(), QString("2*2cm"));
+    }
+
+    void aQuickPointerIsPaintedToItsLastPlace() {
+        // Moves from the window system come faster than frames; however their paints are
+        // gathered, the last one shows where the pointer ended.
+        AppFixture f;
+        startWithPicture(f, pictureBytes(QSize(100, 100), Qt::white));
+        auto* picture = f.find<QWidget>("Picture1");
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form()));
+        PaintLog log(f.find<QLabel>("Label4"));
+        for (int x = 10; x < 50; ++x) {
+            QTest::mouseMove(picture, QPoint(x, 20));
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(text(f, "Label4"), QString("49,20"));
+        QTRY_VERIFY(!log.painted.isEmpty() && log.painted.last() == "49,20");
+    }
+
+    void aPlaceHeldForTheNextFrameComesBeforeWhatFollows() {
+        // A click right after quick moves acts on the column as the moves left it, and no
+        // place shown later undoes what the click did.
+        AppFixture f;
+        startWithPicture(f, pictureBytes(QSize(100, 100), Qt::white));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form()));
+        auto* picture = f.find<QWidget>("Picture1");
+        for (int x = 10; x < 20; ++x)
+            QTest::mouseMove(picture, QPoint(x, 30));
+        press(f.find<QWidget>("Label4"), Qt::LeftButton);  // to centimetres
+        QCOMPARE(text(f, "Label4"), QString("cm"));
+        QTest::qWait(100);
+        QCOMPARE(text(f, "Label4"), QString("cm"));
     }
 
     void magnifier_data() {
