@@ -18,6 +18,7 @@
 #include "window/controls.h"
 #include "window/file_list.h"
 #include "window/form1.h"
+#include "window/layout.h"
 
 namespace mofu {
 
@@ -71,7 +72,10 @@ void App::loadAndApplySettings() {
     c.m4HighS->setVisible(v.gameVisible);
     c.m4Alarm->setVisible(v.gameVisible);
 
-    form1_->placeOuter(QRect(pixels(v.left), pixels(v.top), pixels(v.width), pixels(v.height)));
+    // Placed at the size the layout will hold it to, so that it is kept on the screen at that.
+    form1_->placeOuter(QRect(QPoint(pixels(v.left), pixels(v.top)),
+                             QSize(pixels(v.width), pixels(v.height))
+                                 .expandedTo(QSize(MinOuterWidth, MinOuterHeight))));
     if (v.windowState == 2) form1_->setWindowState(Qt::WindowMaximized);
 
     c.label3->setVisible(v.fileSizeVisible);

@@ -7,6 +7,7 @@
 #include "window/controls.h"
 #include "window/form1.h"
 #include "window/layout.h"
+#include "window/outer_geometry.h"
 
 namespace mofu {
 
@@ -98,6 +99,12 @@ void MainLayout::run() {
     if (outer.width() < MinOuterWidth || outer.height() < MinOuterHeight) {
         outer = outer.expandedTo(QSize(MinOuterWidth, MinOuterHeight));
         form_.resize(outer - frameExtra);
+        // Grown past the screen's edge, it comes back inside as far as it fits.
+        if (screen) {
+            const QRect inside =
+                keptInside(QRect(form_.pos(), outer), screen->availableGeometry());
+            if (inside.topLeft() != form_.pos()) form_.move(inside.topLeft());
+        }
     }
     const int w = outer.width();
     const int h = outer.height();

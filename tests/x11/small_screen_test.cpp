@@ -10,21 +10,32 @@
 using namespace mofu;
 using namespace mofu::x11;
 
+Q_DECLARE_METATYPE(mofu::x11::StoredBounds)
+
 class SmallScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void boundsAreKeptOnTheScreen_data() {
+        QTest::addColumn<StoredBounds>("stored");
+        QTest::addColumn<QRect>("expected");
+        // As wide as the screen and too high for it: the caption at the screen's top.
+        QTest::newRow("640 x 480 at 400, 300")
+            << StoredBounds{6000, 4500, 9600, 7200, 0} << QRect(0, 0, 640, 480);
+        // Fits, until the layout grows it to the smallest size: then moved back inside.
+        QTest::newRow("511 x 374 centred")
+            << StoredBounds{960, 195, 7665, 5610, 0} << QRect(31, 0, 609, 446);
+    }
+
     void boundsAreKeptOnTheScreen() {
+        QFETCH(StoredBounds, stored);
+        QFETCH(QRect, expected);
         AppFixture f;
-        writeSettings(f, {6000, 4500, 9600, 7200, 0});  // 640 x 480 at 400, 300
+        writeSettings(f, stored);
         f.start();
         QTRY_VERIFY_WITH_TIMEOUT(framed(f.form()), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!f.form().outerPlacement().settling(), kWait);
-        const QRect frame = f.form().frameGeometry();
-        const QRect screen = screenGeometry();
-        // As wide as the screen and too high for it: the caption at the screen's top.
-        QCOMPARE(frame.size(), QSize(640, 480));
-        QCOMPARE(frame.topLeft(), screen.topLeft());
+        QTRY_COMPARE_WITH_TIMEOUT(f.form().frameGeometry(), expected, kWait);
     }
 
     void maximisingSaysTheScreenIsTooSmall() {
