@@ -40,6 +40,8 @@ GifLayout gifLayout(const QByteArray& data) {
     GifLayout layout;
     const uchar* p = bytes(data);
     const std::size_t size = std::size_t(data.size());
+    const int screenWidth = le16(p + 6);
+    const int screenHeight = le16(p + 8);
     std::size_t pos = 13;
     if (p[10] & 0x80) pos += 3u << ((p[10] & 7) + 1);
     bool first = true;
@@ -63,11 +65,12 @@ GifLayout gifLayout(const QByteArray& data) {
             if (!skipSubBlocks(p, size, pos, &dataBytes)) return layout;
             const qint64 codes = dataBytes * 8 / std::clamp(minimumCodeSize + 1, 3, 12);
             const bool fillable = qint64(width) * height <= lzwPixelLimit(codes);
-            // An empty frame draws nothing, wherever it claims to sit, and one whose data
-            // could not spell its pixels is broken: neither widens the canvas.
-            if (width > 0 && height > 0 && fillable) {
-                layout.right = std::max(layout.right, left + width);
-                layout.bottom = std::max(layout.bottom, top + height);
+            // An empty frame draws nothing, wherever it claims to sit, nor does one off the
+            // screen; and one whose data could not spell its pixels is broken: none of them
+            // widens the canvas, and the others only as far as the screen reaches.
+            if (width > 0 && height > 0 && fillable && left < screenWidth && top < screenHeight) {
+                layout.right = std::max(layout.right, std::min(left + width, screenWidth));
+                layout.bottom = std::max(layout.bottom, std::min(top + height, screenHeight));
             }
             if (first) {
                 layout.firstFrameWhole = true;

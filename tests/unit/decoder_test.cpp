@@ -657,6 +657,16 @@ TEST_F(DecoderTest, GifScreenAndFrameAreBounded) {
     ASSERT_EQ(notWidened.error, 0);
     EXPECT_EQ(notWidened.image.size(), QSize(2, 2));
 
+    // Nor a whole frame off the screen, which is never drawn.
+    QByteArray offScreen = hugeScreen;
+    QByteArray farFrame = hugeScreen.mid(13 + 12, hugeScreen.size() - 13 - 12 - 1);
+    set16(farFrame, 1, 20000);
+    set16(farFrame, 3, 20000);
+    offScreen.insert(offScreen.size() - 1, farFrame);
+    const DecodedPicture offScreenFitted = decodePictureData(offScreen);
+    ASSERT_EQ(offScreenFitted.error, 0);
+    EXPECT_EQ(offScreenFitted.image.size(), QSize(2, 2));
+
     const DecodedPicture starved = decodePictureData(tinyGif(16000, 16000));
     EXPECT_EQ(starved.error, ErrInvalidPicture);
     EXPECT_TRUE(starved.image.isNull());
