@@ -1,5 +1,7 @@
 #include "window/pattern.h"
 
+#include <algorithm>
+
 namespace mofu {
 
 namespace {
@@ -41,14 +43,32 @@ PatternMatcher::PatternMatcher(const QString& patternList) {
     const QStringList parts = patternList.split(u';', Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         const QString trimmed = part.trimmed();
-        if (!trimmed.isEmpty()) patterns_.append(folded(trimmed));
+        if (trimmed.isEmpty()) continue;
+        Pattern pattern;
+        pattern.codePoints = folded(trimmed);
+        // "*.JPG" and the like, most lists' every pattern, come down to the name's ending.
+        // Surrogates are left to the general match, which works on whole code points.
+        const QString tail = trimmed.mid(1).toCaseFolded();
+        pattern.tailOnly =
+            trimmed.startsWith(u'*') && std::none_of(tail.begin(), tail.end(), [](QChar c) {
+                return c == u'*' || c == u'?' || c.isSurrogate();
+            });
+        if (pattern.tailOnly) pattern.tail = tail;
+        patterns_.append(pattern);
     }
 }
 
 bool PatternMatcher::matches(const QString& name) const {
     if (patterns_.isEmpty()) return true;
-    const QList<uint> n = folded(name);
-    for (const QList<uint>& pat : patterns_) {
+    const QString foldedName = name.toCaseFolded();
+    QList<uint> n;  // the name's code points, worked out once a pattern needs them
+    for (const Pattern& pattern : patterns_) {
+        if (pattern.tailOnly) {
+            if (foldedName.endsWith(pattern.tail)) return true;
+            continue;
+        }
+        if (n.isEmpty() && !foldedName.isEmpty()) n = foldedName.toUcs4();
+        const QList<uint>& pat = pattern.codePoints;
         if (wildcardMatch(n, n.size(), pat, pat.size())) return true;
         // "name.*" admits "name" too: an extension wildcard does not demand a dot.
         const qsizetype size = pat.size();

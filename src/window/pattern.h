@@ -18,7 +18,12 @@ public:
     bool matches(const QString& name) const;
 
 private:
-    QList<QList<uint>> patterns_;  // case-folded code points, blanks around each trimmed
+    struct Pattern {
+        QList<uint> codePoints;  // case-folded, blanks around the pattern trimmed
+        QString tail;            // for "*" and then plain characters: those, case-folded
+        bool tailOnly = false;   // the pattern is such a "*" and tail
+    };
+    QList<Pattern> patterns_;
 };
 
 bool matchesPattern(const QString& name, const QString& patternList);
