@@ -48,6 +48,16 @@ inline bool sizeAllowed(qint64 width, qint64 height) {
            pixels <= kMaxPictureBytes / 4;
 }
 
+// A picture this large (64 MB at 4 bytes a pixel) takes a noticeable time to make.
+inline constexpr qint64 kLargePicturePixels = qint64(16) * 1024 * 1024;
+
+// Whether a file of `fileSize` bytes may hold a picture of `pixels`, where its format spells at
+// most `mostPixelsPerByte` pixels a byte. A large picture beyond that is a header that lies (a
+// few bytes declaring gigabytes): it is refused at once rather than made and filled for seconds.
+inline bool plausibleForFile(qint64 pixels, qint64 fileSize, qint64 mostPixelsPerByte) {
+    return pixels <= kLargePicturePixels || pixels / mostPixelsPerByte <= fileSize;
+}
+
 // False when a BMP's header declares more pixels than the file holds.
 bool bmpComplete(const QByteArray& data);
 

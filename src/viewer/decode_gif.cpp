@@ -22,6 +22,7 @@ struct GifLayout {
     bool firstFrameFillable = false;  // its data could spell all of its pixels
     int right = 0;                    // the extent the frames cover
     int bottom = 0;
+    qint64 spellable = 0;  // the most pixels all the frames' data could spell together
 };
 
 // Skips a chain of data sub-blocks from `pos`, counting their bytes; false when the chain
@@ -65,6 +66,7 @@ GifLayout gifLayout(const QByteArray& data) {
             if (!skipSubBlocks(p, size, pos, &dataBytes)) return layout;
             const qint64 codes = dataBytes * 8 / std::clamp(minimumCodeSize + 1, 3, 12);
             const bool fillable = qint64(width) * height <= lzwPixelLimit(codes);
+            layout.spellable += std::min(qint64(width) * height, lzwPixelLimit(codes));
             // An empty frame draws nothing, wherever it claims to sit, nor does one off the
             // screen; and one whose data could not spell its pixels is broken: none of them
             // widens the canvas, and the others only as far as the screen reaches.
@@ -99,6 +101,11 @@ DecodedPicture decodeGif(const QByteArray& data) {
     // what the frames cover, as nothing but the background would ever show beyond that.
     const int width = le16(p + 6);
     const int height = le16(p + 8);
+    // A large canvas that the frames leave mostly empty (they may sit far from its corner) is a
+    // screen that lies about its picture.
+    const qint64 canvas = qint64(std::min(width, std::max(1, layout.right))) *
+                          std::min(height, std::max(1, layout.bottom));
+    if (canvas > kLargePicturePixels && canvas > layout.spellable) return invalidPicture();
     if (layout.right >= width && layout.bottom >= height) return decodeWithQt(data, -1, "gif");
     QByteArray fitted = data;
     const auto put16 = [&fitted](int at, int value) {

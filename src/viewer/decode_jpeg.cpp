@@ -132,7 +132,12 @@ DecodedPicture decodeJpeg(const QByteArray& data) {
                             &colorspace) != 0) {
         return invalidPicture();
     }
-    if (!sizeAllowed(width, height)) return invalidPicture();
+    // Every 8 x 8 block costs at least one bit of its DC code: 512 pixels a byte at best.
+    constexpr qint64 kJpegMostPixelsPerByte = 1024;
+    if (!sizeAllowed(width, height) ||
+        !plausibleForFile(qint64(width) * height, data.size(), kJpegMostPixelsPerByte)) {
+        return invalidPicture();
+    }
     // libjpeg-turbo converts no CMYK to RGB; Qt's reader does (and applies the orientation).
     if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) return decodeWithQt(data);
 

@@ -204,15 +204,13 @@ DecodedPicture decodeAni(const QByteArray& data) {
 namespace {
 
 // A lossless WebP can spend no bits at all on a pixel, so a few dozen bytes may declare a
-// gigabyte of flat colour, which takes seconds to make. Such a picture whose file is a tiny
-// fraction of it is refused: real pictures that large, photographs and drawings alike, stay far
-// below this ratio. (Deflate and LZW bound the other formats' ratio by themselves.)
+// gigabyte of flat colour. Real pictures that large, photographs and drawings alike, stay far
+// below a thousand pixels a byte. (Deflate bounds PNG's ratio by itself; GIF and JPEG are
+// checked by their own readers.)
 bool plausibleSize(const QByteArray& format, QSize size, qint64 fileSize) {
-    constexpr qint64 kLargePictureBytes = qint64(64) * 1024 * 1024;
-    constexpr qint64 kMostBytesPerFileByte = 4096;
-    const qint64 needed = qint64(size.width()) * size.height() * 4;  // within the limit here
-    return format != "webp" || needed <= kLargePictureBytes ||
-           needed / kMostBytesPerFileByte <= fileSize;
+    constexpr qint64 kWebpMostPixelsPerByte = 1024;
+    return format != "webp" ||
+           plausibleForFile(qint64(size.width()) * size.height(), fileSize, kWebpMostPixelsPerByte);
 }
 
 }  // namespace

@@ -693,6 +693,37 @@ TEST_F(DecoderTest, WebpBombsAreRefusedFromTheirHeader) {
     }
 }
 
+// A JPEG spends at least a bit on every 8 x 8 block, and a GIF's frames draw no more than their
+// data spells: a large picture that its file could never fill is a lying header, refused at
+// once instead of made and filled for seconds. A picture the file may fill is still shown.
+TEST_F(DecoderTest, LargeHeadersTheirFilesCannotFillAreRefused) {
+    const QByteArray jpeg = encode(filled(64, 48, Qt::yellow), "jpeg", 90);
+    const qsizetype sof = sofSizeField(jpeg);
+    ASSERT_GT(sof, 0);
+    const auto resized = [&](int width, int height) {
+        QByteArray out = jpeg;
+        setBe16(out, sof, unsigned(height));
+        setBe16(out, sof + 2, unsigned(width));
+        return decodePictureData(out);
+    };
+    const DecodedPicture truncatedLooking = resized(4000, 4000);
+    EXPECT_EQ(truncatedLooking.error, 0);
+    EXPECT_EQ(truncatedLooking.image.size(), QSize(4000, 4000));
+    const DecodedPicture lie = resized(8000, 8000);
+    EXPECT_EQ(lie.error, ErrInvalidPicture);
+    EXPECT_TRUE(lie.image.isNull());
+
+    // One small frame far from the corner of a 16000 x 16000 screen.
+    QByteArray farGif = tinyGif();
+    set16(farGif, 6, 16000);
+    set16(farGif, 8, 16000);
+    set16(farGif, 13 + 12 + 1, 15000);
+    set16(farGif, 13 + 12 + 3, 15000);
+    const DecodedPicture emptyCanvas = decodePictureData(farGif);
+    EXPECT_EQ(emptyCanvas.error, ErrInvalidPicture);
+    EXPECT_TRUE(emptyCanvas.image.isNull());
+}
+
 TEST_F(DecoderTest, AnimationsKeepTheirFramesAndStillsDoNot) {
     const QList<QColor> frames{Qt::red, Qt::blue, Qt::green};
     for (const auto& [name, data] :
