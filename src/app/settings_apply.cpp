@@ -73,9 +73,9 @@ void App::loadAndApplySettings() {
     c.m4Alarm->setVisible(v.gameVisible);
 
     // Placed at the size the layout will hold it to, so that it is kept on the screen at that.
-    form1_->placeOuter(QRect(QPoint(pixels(v.left), pixels(v.top)),
-                             QSize(pixels(v.width), pixels(v.height))
-                                 .expandedTo(QSize(MinOuterWidth, MinOuterHeight))));
+    form1_->placeOuter(QRect(
+        QPoint(pixels(v.left), pixels(v.top)),
+        QSize(pixels(v.width), pixels(v.height)).expandedTo(QSize(MinOuterWidth, MinOuterHeight))));
     if (v.windowState == 2) form1_->setWindowState(Qt::WindowMaximized);
 
     c.label3->setVisible(v.fileSizeVisible);

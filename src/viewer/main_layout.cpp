@@ -101,8 +101,7 @@ void MainLayout::run() {
         form_.resize(outer - frameExtra);
         // Grown past the screen's edge, it comes back inside as far as it fits.
         if (screen) {
-            const QRect inside =
-                keptInside(QRect(form_.pos(), outer), screen->availableGeometry());
+            const QRect inside = keptInside(QRect(form_.pos(), outer), screen->availableGeometry());
             if (inside.topLeft() != form_.pos()) form_.move(inside.topLeft());
         }
     }

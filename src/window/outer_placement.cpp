@@ -106,8 +106,8 @@ void OuterPlacement::settle() {
         return;
     }
     const QMargins frame = knownFrame(window_);
-    const bool settled = quiet_.isValid() && quiet_.elapsed() >=
-                                                 (frame.isNull() ? kFrameWaitMs : kFrameSettleMs);
+    const bool settled =
+        quiet_.isValid() && quiet_.elapsed() >= (frame.isNull() ? kFrameWaitMs : kFrameSettleMs);
     if (!settled && applications_ < kMostApplications &&
         (frame != applied_ || (!frame.isNull() && placedAsBare()))) {
         apply(frame);

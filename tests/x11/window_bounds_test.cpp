@@ -51,8 +51,7 @@ private slots:
             const StoredBounds after = exitAndRead(f);
             QVERIFY2(after == stored, qPrintable(QStringLiteral("run %1: %2 became %3")
                                                      .arg(run)
-                                                     .arg(QString::fromLatin1(toString(stored)),
-                                                          QString::fromLatin1(toString(after)))));
+                                                     .arg(describe(stored), describe(after))));
         }
     }
 
@@ -92,9 +91,8 @@ private slots:
         // The default size, centred on the screen.
         const QRect normal = after.pixels();
         const QPoint off = normal.center() - screenGeometry().center();
-        QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("centre off by %1, %2")
-                                                            .arg(off.x())
-                                                            .arg(off.y())));
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("centre off by %1, %2").arg(off.x()).arg(off.y())));
 
         AppFixture f;
         writeSettings(f, after);
@@ -106,8 +104,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!f.form().outerPlacement().settling(), kWait);
         // Restored to the stored normal bounds, grown to the smallest size where they are less.
         const QSize least(609, 446);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form().frameGeometry().size(),
-                                  normal.size().expandedTo(least), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form().frameGeometry().size(), normal.size().expandedTo(least),
+                                  kWait);
     }
 };
 

@@ -58,13 +58,17 @@ inline StoredBounds readSettings(const AppFixture& f) {
             ini.value("Size", "State").toInt()};
 }
 
+inline QString describe(const StoredBounds& b) {
+    return QStringLiteral("Left %1 Top %2 Width %3 Height %4 State %5")
+        .arg(b.left)
+        .arg(b.top)
+        .arg(b.width)
+        .arg(b.height)
+        .arg(b.state);
+}
+
 inline char* toString(const StoredBounds& b) {
-    return QTest::toString(QStringLiteral("Left %1 Top %2 Width %3 Height %4 State %5")
-                               .arg(b.left)
-                               .arg(b.top)
-                               .arg(b.width)
-                               .arg(b.height)
-                               .arg(b.state));
+    return QTest::toString(describe(b));
 }
 
 // The main window is on the screen and, under a window manager, framed.
