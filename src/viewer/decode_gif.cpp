@@ -101,19 +101,20 @@ DecodedPicture decodeGif(const QByteArray& data) {
     // what the frames cover, as nothing but the background would ever show beyond that.
     const int width = le16(p + 6);
     const int height = le16(p + 8);
+    const int fittedWidth = std::min(width, std::max(1, layout.right));
+    const int fittedHeight = std::min(height, std::max(1, layout.bottom));
     // A large canvas that the frames leave mostly empty (they may sit far from its corner) is a
     // screen that lies about its picture.
-    const qint64 canvas = qint64(std::min(width, std::max(1, layout.right))) *
-                          std::min(height, std::max(1, layout.bottom));
+    const qint64 canvas = qint64(fittedWidth) * fittedHeight;
     if (canvas > kLargePicturePixels && canvas > layout.spellable) return invalidPicture();
-    if (layout.right >= width && layout.bottom >= height) return decodeWithQt(data, -1, "gif");
+    if (fittedWidth == width && fittedHeight == height) return decodeWithQt(data, -1, "gif");
     QByteArray fitted = data;
     const auto put16 = [&fitted](int at, int value) {
         fitted[at] = char(value & 0xFF);
         fitted[at + 1] = char((value >> 8) & 0xFF);
     };
-    put16(6, std::min(width, std::max(1, layout.right)));
-    put16(8, std::min(height, std::max(1, layout.bottom)));
+    put16(6, fittedWidth);
+    put16(8, fittedHeight);
     return decodeWithQt(fitted, -1, "gif");
 }
 
