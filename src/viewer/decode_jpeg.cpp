@@ -10,6 +10,7 @@
 
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
+#include "viewer/large_image.h"
 
 namespace mofu::decode {
 
@@ -141,7 +142,7 @@ DecodedPicture decodeJpeg(const QByteArray& data) {
     // libjpeg-turbo converts no CMYK to RGB; Qt's reader does (and applies the orientation).
     if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) return decodeWithQt(data);
 
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = makeLargeImage(width, height, QImage::Format_RGB32);
     if (image.isNull()) return invalidPicture();
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     constexpr int pixelFormat = TJPF_BGRX;  // 0xffRRGGBB in memory; X is written as 0xFF

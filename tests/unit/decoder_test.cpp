@@ -24,10 +24,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_pictures.h"
 #include "viewer/decode_formats.h"
+#include "viewer/large_image.h"
 
 using namespace mofu;
 
@@ -918,3 +920,58 @@ TEST_F(DecoderTest, WriteBmpOnAFullDiskKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether some mapping of this process starts at `address`.
+bool mappedAt(const void* address) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return false;
+    const QByteArray start = QByteArray::number(quintptr(address), 16) + '-';
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.startsWith(start)) return true;
+    return false;
+}
+
+}  // namespace
+
+// A large photograph is decoded into a buffer of its own, aligned for huge pages, with the rows
+// where QImage expects them; the buffer goes back to the system with the picture's last copy.
+TEST_F(DecoderTest, LargeJpegsGetHugePageBuffersFreedWithTheirLastCopy) {
+    QImage source = filled(1501, 1000, Qt::white);
+    QPainter painter(&source);
+    painter.fillRect(0, 0, 750, 500, Qt::red);
+    painter.fillRect(750, 500, 751, 500, Qt::blue);
+    painter.end();
+    DecodedPicture picture = decodePictureData(encode(source, "jpeg", 95));
+    ASSERT_EQ(picture.error, 0);
+    ASSERT_EQ(picture.image.size(), source.size());
+    const uchar* bits = picture.image.constBits();
+    EXPECT_EQ(quintptr(bits) % (2u << 20), 0u);
+    EXPECT_EQ(picture.image.bytesPerLine(), source.bytesPerLine());
+    for (const auto& [x, y, colour] : {std::tuple{10, 10, QColor(Qt::red)}, {1490, 990, Qt::blue},
+                                       {1490, 10, Qt::white}, {10, 990, Qt::white}}) {
+        expectColour(picture.image, x, y, colour, 8);
+    }
+    QImage copy = picture.image;
+    picture.image = QImage();
+    EXPECT_TRUE(mappedAt(bits));
+    expectColour(copy, 1490, 990, Qt::blue, 8);
+    copy = QImage();
+    EXPECT_FALSE(mappedAt(bits));
+
+    // Small pictures and other layouts get the rows QImage itself would give them.
+    for (const auto& [w, h, format] :
+         {std::tuple{33, 17, QImage::Format_RGB32}, {1501, 1000, QImage::Format_RGB888},
+          {4099, 1001, QImage::Format_Grayscale8}, {2049, 1024, QImage::Format_ARGB32}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " format " << int(format));
+        QImage made = makeLargeImage(w, h, format);
+        const QImage plain(w, h, format);
+        ASSERT_EQ(made.size(), QSize(w, h));
+        EXPECT_EQ(made.format(), format);
+        EXPECT_EQ(made.bytesPerLine(), plain.bytesPerLine());
+        made.fill(Qt::white);  // every byte of every row is writable
+        expectColour(made, w - 1, h - 1, Qt::white);
+    }
+    EXPECT_TRUE(makeLargeImage(0, 10, QImage::Format_RGB32).isNull());
+}
