@@ -68,7 +68,16 @@ bool looksLikeIco(const QByteArray& data);  // ICO or CUR
 bool looksLikeAni(const QByteArray& data);
 bool looksLikeGif(const QByteArray& data);
 
+// A JPEG's bytes: `head`, then whatever the open file `fd` holds after it (-1: `head` is all
+// there is); `fileSize` is the whole file's.
+struct JpegBytes {
+    QByteArray head;
+    int fd = -1;
+    qint64 fileSize = 0;
+};
+
 DecodedPicture decodeJpeg(const QByteArray& data);
+DecodedPicture decodeJpeg(const JpegBytes& input);
 DecodedPicture decodeWmf(const QByteArray& data);
 DecodedPicture decodeEmf(const QByteArray& data);
 DecodedPicture decodeIco(const QByteArray& data);

@@ -1,13 +1,26 @@
-// JPEG through libturbojpeg, decoded straight into the picture's own pixel buffer.
+// JPEG through libjpeg-turbo, read from the file a chunk at a time and decoded straight into
+// the picture's own pixel buffer: a photograph is never held twice, once compressed and once
+// decoded.
 
-#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 #include <QColorSpace>
 #include <QTransform>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
 #include "viewer/large_image.h"
@@ -15,20 +28,6 @@
 namespace mofu::decode {
 
 namespace {
-
-class Decompressor {
-public:
-    Decompressor() : handle_(tjInitDecompress()) {}
-    ~Decompressor() {
-        if (handle_) tjDestroy(handle_);
-    }
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-    tjhandle get() const { return handle_; }
-
-private:
-    tjhandle handle_;
-};
 
 // The Orientation tag (0x0112) of IFD0 in a TIFF-structured Exif block; 0 when absent.
 int orientationFromTiff(const uchar* tiff, std::size_t size) {
@@ -102,6 +101,152 @@ QImage oriented(QImage image, int orientation) {
     }
 }
 
+constexpr std::size_t kChunk = 64 * 1024;
+
+// The compressed bytes: the head already read, then the rest of the file, a chunk at a time.
+// Where they end before the picture does, the decoder is handed an end-of-image marker (and
+// warns), as libjpeg's own sources do; `ranDry` remembers that the file was cut short.
+struct Source {
+    jpeg_source_mgr manager{};
+    const JpegBytes* bytes = nullptr;
+    std::vector<JOCTET> chunk;
+    bool headGiven = false;
+    bool ranDry = false;
+    int readError = 0;  // errno of a failed read
+};
+
+Source& sourceOf(j_decompress_ptr info) {
+    // The manager is the first member: its address is the source's.
+    return *reinterpret_cast<Source*>(info->src);
+}
+
+boolean fillInput(j_decompress_ptr info) {
+    Source& source = sourceOf(info);
+    if (!source.headGiven) {
+        source.headGiven = true;
+        if (!source.bytes->head.isEmpty()) {
+            source.manager.next_input_byte = bytes(source.bytes->head);
+            source.manager.bytes_in_buffer = std::size_t(source.bytes->head.size());
+            return TRUE;
+        }
+    }
+    ssize_t n = 0;
+    if (source.bytes->fd >= 0 && !source.ranDry) {
+        source.chunk.resize(kChunk);
+        do {
+            n = ::read(source.bytes->fd, source.chunk.data(), kChunk);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) source.readError = errno;
+    }
+    if (n <= 0) {
+        static const JOCTET endOfImage[] = {0xFF, JPEG_EOI};
+        source.ranDry = true;
+        WARNMS(info, JWRN_JPEG_EOF);
+        source.manager.next_input_byte = endOfImage;
+        source.manager.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    source.manager.next_input_byte = source.chunk.data();
+    source.manager.bytes_in_buffer = std::size_t(n);
+    return TRUE;
+}
+
+void skipInput(j_decompress_ptr info, long count) {
+    jpeg_source_mgr& manager = sourceOf(info).manager;
+    while (count > 0 && std::size_t(count) > manager.bytes_in_buffer) {
+        count -= long(manager.bytes_in_buffer);
+        manager.bytes_in_buffer = 0;
+        fillInput(info);
+    }
+    if (count > 0) {
+        manager.next_input_byte += count;
+        manager.bytes_in_buffer -= std::size_t(count);
+    }
+}
+
+void noop(j_decompress_ptr) {}
+
+// Errors leave the library by a jump back into decode(); messages are never printed.
+struct Errors {
+    jpeg_error_mgr manager{};
+    std::jmp_buf back;
+};
+
+[[noreturn]] void fail(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<Errors*>(info->err)->back, 1);
+}
+
+void silent(j_common_ptr) {}
+
+// The markers read before the image data (Exif's APP1 and the profile's APP2), laid out again
+// as the start of a JPEG file for the marker readers.
+QByteArray savedMarkers(j_decompress_ptr info) {
+    QByteArray head("\xFF\xD8", 2);
+    for (jpeg_saved_marker_ptr m = info->marker_list; m; m = m->next) {
+        const unsigned length = m->data_length + 2;
+        if (m->data_length != m->original_length || length > 0xFFFF) continue;  // cut short
+        head.append(char(0xFF)).append(char(m->marker));
+        head.append(char(length >> 8)).append(char(length & 0xFF));
+        head.append(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length));
+    }
+    return head;
+}
+
+// What decode() hands back; it lives outside the jumps so that nothing in it is lost to them.
+struct Result {
+    QImage image;
+    QByteArray markers;
+    int width = 0;
+    int height = 0;
+    bool cmyk = false;
+};
+
+// The decoding itself, in the C style the library's jumps require: no object with a destructor
+// is created between setjmp and the return.
+bool decode(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSize,
+            Result& result) {
+    if (setjmp(errors.back)) return false;
+    jpeg_create_decompress(info);
+    info->src = &source.manager;
+    jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(info, TRUE);
+    result.width = int(info->image_width);
+    result.height = int(info->image_height);
+    // Every 8 x 8 block costs at least one bit of its DC code: 512 pixels a byte at best.
+    constexpr qint64 kJpegMostPixelsPerByte = 1024;
+    if (!sizeAllowed(result.width, result.height) ||
+        !plausibleForFile(qint64(result.width) * result.height, fileSize,
+                          kJpegMostPixelsPerByte)) {
+        return false;  // a header that lies about the size, or a picture too large
+    }
+    // The library converts no CMYK to RGB; Qt's reader does (and applies the orientation).
+    if (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK) {
+        result.cmyk = true;
+        return false;
+    }
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    info->out_color_space = JCS_EXT_BGRX;  // 0xffRRGGBB in memory; X is written as 0xFF
+#else
+    info->out_color_space = JCS_EXT_XRGB;
+#endif
+    result.markers = savedMarkers(info);
+    result.image = makeLargeImage(result.width, result.height, QImage::Format_RGB32);
+    if (result.image.isNull()) return false;
+    jpeg_start_decompress(info);
+    uchar* bits = result.image.bits();
+    const qsizetype stride = result.image.bytesPerLine();
+    JSAMPROW rows[4];
+    while (info->output_scanline < info->output_height) {
+        const int count = std::min<int>(4, int(info->output_height - info->output_scanline));
+        for (int i = 0; i < count; ++i)
+            rows[i] = bits + stride * (info->output_scanline + unsigned(i));
+        jpeg_read_scanlines(info, rows, JDIMENSION(count));
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
 // Entropy-coded data never holds FF D9, so a stream whose first scan is not followed by an EOI
 // marker somewhere was cut short.
 bool hasEndOfImage(const QByteArray& data) {
@@ -113,6 +258,22 @@ bool hasEndOfImage(const QByteArray& data) {
     return scan != end && std::search(scan, end, std::begin(eoi), std::end(eoi)) != end;
 }
 
+// The whole file for Qt's reader, which would show a file cut short with its missing rows grey.
+DecodedPicture decodeWhole(const JpegBytes& input) {
+    QByteArray data = input.head;
+    data.resize(qsizetype(std::min<qint64>(input.fileSize, kMaxPictureBytes)));
+    qsizetype done = input.head.size();
+    while (input.fd >= 0 && done < data.size()) {
+        const ssize_t n = ::pread(input.fd, data.data() + done, std::size_t(data.size() - done),
+                                  off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    data.resize(done);
+    return hasEndOfImage(data) ? decodeWithQt(data) : invalidPicture();
+}
+
 }  // namespace
 
 bool looksLikeJpeg(const QByteArray& data) {
@@ -121,48 +282,38 @@ bool looksLikeJpeg(const QByteArray& data) {
 }
 
 DecodedPicture decodeJpeg(const QByteArray& data) {
-    Decompressor tj;
-    if (!tj.get()) return {QImage(), ErrDecoderFailure};
-    const uchar* source = bytes(data);
-    const auto sourceSize = static_cast<unsigned long>(data.size());
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colorspace = 0;
-    if (tjDecompressHeader3(tj.get(), source, sourceSize, &width, &height, &subsampling,
-                            &colorspace) != 0) {
-        return invalidPicture();
-    }
-    // Every 8 x 8 block costs at least one bit of its DC code: 512 pixels a byte at best.
-    constexpr qint64 kJpegMostPixelsPerByte = 1024;
-    if (!sizeAllowed(width, height) ||
-        !plausibleForFile(qint64(width) * height, data.size(), kJpegMostPixelsPerByte)) {
-        return invalidPicture();
-    }
-    // libjpeg-turbo converts no CMYK to RGB; Qt's reader does (and applies the orientation).
-    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) return decodeWithQt(data);
+    return decodeJpeg(JpegBytes{data, -1, data.size()});
+}
 
-    QImage image = makeLargeImage(width, height, QImage::Format_RGB32);
-    if (image.isNull()) return invalidPicture();
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    constexpr int pixelFormat = TJPF_BGRX;  // 0xffRRGGBB in memory; X is written as 0xFF
-#else
-    constexpr int pixelFormat = TJPF_XRGB;
-#endif
-    if (tjDecompress2(tj.get(), source, sourceSize, image.bits(), width,
-                      static_cast<int>(image.bytesPerLine()), height, pixelFormat, 0) != 0) {
-        // A warning still delivers every row (damaged parts come out grey), so a picture with
-        // a few corrupt bytes is shown; a file cut short is refused like any truncated file.
-        if (tjGetErrorCode(tj.get()) != TJERR_WARNING || !hasEndOfImage(data)) {
-            return invalidPicture();
-        }
-    }
+DecodedPicture decodeJpeg(const JpegBytes& input) {
+    jpeg_decompress_struct info{};
+    Errors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = fail;
+    errors.manager.output_message = silent;
+    Source source;
+    source.bytes = &input;
+    source.manager.init_source = noop;
+    source.manager.fill_input_buffer = fillInput;
+    source.manager.skip_input_data = skipInput;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = noop;
+    Result result;
+    const bool decoded = decode(&info, errors, source, input.fileSize, result);
+    jpeg_destroy_decompress(&info);
+    if (source.readError != 0) return {QImage(), files::errorFromErrno(source.readError)};
+    if (result.cmyk) return decodeWhole(input);
+    // A warning still delivers every row (damaged parts come out grey), so a picture with a
+    // few corrupt bytes is shown; a file cut short is refused like any truncated file.
+    if (!decoded || source.ranDry) return invalidPicture();
+    QImage image = oriented(std::move(result.image), exifOrientation(result.markers));
     // The library hands back no profile: the caller converts from the one the markers hold.
-    if (const QByteArray profile = jpegIccProfile(data); !profile.isEmpty()) {
+    // (Set after turning, which would drop it.)
+    if (const QByteArray profile = jpegIccProfile(result.markers); !profile.isEmpty()) {
         const QColorSpace space = QColorSpace::fromIccProfile(profile);
         if (space.isValid()) image.setColorSpace(space);
     }
-    return {oriented(std::move(image), exifOrientation(data)), ErrNone};
+    return {std::move(image), ErrNone};
 }
 
 }  // namespace mofu::decode

@@ -102,23 +102,39 @@ struct IcoEntry {
 
 // ---- the file ---------------------------------------------------------------------------
 
-// Reads the whole regular file; returns 0 or the error as the platform layer reports it.
-int readFile(const QString& path, QByteArray* data) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0) return files::errorForPath(path, errno);
-    if (!S_ISREG(st.st_mode)) return ErrFileNotFound;
-    if (st.st_size > kMaxPictureBytes) return ErrInvalidPicture;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return files::errorForPath(path, errno);
-    int error = 0;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPictureBytes) {
-        error = ErrInvalidPicture;  // swapped for something else since the first look
-    } else {
-        data->resize(qsizetype(st.st_size));
-        qsizetype done = 0;
+// An open regular file of at most kMaxPictureBytes, closed with the object.
+class PictureFile {
+public:
+    PictureFile() = default;
+    ~PictureFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    // 0 or the error as the platform layer reports it. Only a regular file is opened, and
+    // never by waiting on it.
+    int open(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0) return files::errorForPath(path, errno);
+        if (!S_ISREG(st.st_mode)) return ErrFileNotFound;
+        if (st.st_size > kMaxPictureBytes) return ErrInvalidPicture;
+        fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) return files::errorForPath(path, errno);
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPictureBytes)
+            return ErrInvalidPicture;  // swapped for something else since the first look
+        size_ = st.st_size;
+        return 0;
+    }
+
+    // Appends up to `count` more bytes (fewer where the file ends sooner); 0 or the error.
+    int read(QByteArray* data, qint64 count) const {
+        qsizetype done = data->size();
+        data->resize(done + qsizetype(count));
+        int error = 0;
         while (done < data->size()) {
-            const ssize_t n = ::read(fd, data->data() + done, std::size_t(data->size() - done));
+            const ssize_t n = ::read(fd_, data->data() + done, std::size_t(data->size() - done));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 error = files::errorFromErrno(errno);
@@ -128,9 +144,23 @@ int readFile(const QString& path, QByteArray* data) {
             done += n;
         }
         data->resize(done);
+        return error;
     }
-    ::close(fd);
-    return error;
+
+    int fd() const { return fd_; }
+    qint64 size() const { return size_; }
+
+private:
+    int fd_ = -1;
+    qint64 size_ = 0;
+};
+
+void setAllocationLimit() {
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(kMaxPictureMegabytes);
+        return true;
+    }();
+    Q_UNUSED(limitSet);
 }
 
 }  // namespace
@@ -254,20 +284,31 @@ DecodedPicture decodeByContent(const QByteArray& data) {
 }  // namespace
 
 DecodedPicture decodePictureData(const QByteArray& data) {
-    static const bool limitSet = [] {
-        QImageReader::setAllocationLimit(kMaxPictureMegabytes);
-        return true;
-    }();
-    Q_UNUSED(limitSet);
+    setAllocationLimit();
     DecodedPicture picture = decodeByContent(data);
     convertToSrgb(picture.image);
     return picture;
 }
 
 DecodedPicture decodePicture(const QString& path) {
+    setAllocationLimit();
+    PictureFile file;
+    if (const int error = file.open(path); error != ErrNone) return {QImage(), error};
+    // A JPEG is read by its decoder as it goes; anything else is read whole first.
+    constexpr qint64 kHeadBytes = 64 * 1024;
     QByteArray data;
-    if (const int error = readFile(path, &data); error != ErrNone) return {QImage(), error};
-    return decodePictureData(data);
+    if (const int error = file.read(&data, std::min(file.size(), kHeadBytes)); error != ErrNone)
+        return {QImage(), error};
+    DecodedPicture picture;
+    if (looksLikeJpeg(data)) {
+        picture = decodeJpeg(JpegBytes{data, file.fd(), file.size()});
+    } else {
+        if (const int error = file.read(&data, file.size() - data.size()); error != ErrNone)
+            return {QImage(), error};
+        picture = decodeByContent(data);
+    }
+    convertToSrgb(picture.image);
+    return picture;
 }
 
 // ---- writing ------------------------------------------------------------------------------

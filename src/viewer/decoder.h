@@ -2,7 +2,7 @@
 // The picture loader: turns a file into an image, choosing the reader by the file's content
 // rather than its name, and reports failures as the classic error numbers.
 //
-// Readers: libturbojpeg for JPEG (with the EXIF orientation applied), Qt's image readers for
+// Readers: libjpeg-turbo for JPEG (with the EXIF orientation applied), Qt's image readers for
 // BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and the extra
 // plugins (WebP, TGA…), our own metafile player for WMF, libemf2svg for EMF (rendered through Qt
 // SVG), and a small reader of our own for ANI (the first frame). A picture that carries a

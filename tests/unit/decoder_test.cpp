@@ -31,6 +31,8 @@
 #include "viewer/decode_formats.h"
 #include "viewer/large_image.h"
 
+#include <jpeglib.h>
+
 using namespace mofu;
 
 namespace {
@@ -974,4 +976,83 @@ TEST_F(DecoderTest, LargeJpegsGetHugePageBuffersFreedWithTheirLastCopy) {
         expectColour(made, w - 1, h - 1, Qt::white);
     }
     EXPECT_TRUE(makeLargeImage(0, 10, QImage::Format_RGB32).isNull());
+}
+
+namespace {
+
+// A CMYK JPEG (as print work flows write them) of noise, which the reader hands to Qt.
+QByteArray cmykJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(width) * 4);
+    QRandomGenerator random(7);
+    while (info.next_scanline < info.image_height) {
+        for (JSAMPLE& sample : row)
+            sample = JSAMPLE(random.bounded(256));
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray jpeg(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return jpeg;
+}
+
+}  // namespace
+
+// A JPEG file is read by the decoder a chunk at a time: what it shows is what the whole file
+// held in memory shows, markers included (a picture turned by its orientation keeps its profile);
+// a file cut anywhere is refused,
+// and a CMYK file, which goes to Qt's reader, is read whole for it.
+TEST_F(DecoderTest, JpegFilesReadAsTheyAreDecoded) {
+    QImage noise(700, 500, QImage::Format_RGB32);
+    QRandomGenerator random(3);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = random.generate() | 0xFF000000u;
+    }
+    QPainter(&noise).fillRect(0, 0, 64, 64, Qt::red);
+    const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    const QByteArray jpeg = withIccMarkers(withOrientation(encode(noise, "jpeg", 95), 6), adobe,
+                                           int(adobe.size() / 2 + 1));
+    ASSERT_GT(jpeg.size(), 4 * 64 * 1024);  // several chunks past the first
+
+    const DecodedPicture inMemory = decodePictureData(jpeg);
+    const DecodedPicture fromFile = decodePicture(write("noise.jpg", jpeg));
+    ASSERT_EQ(fromFile.error, 0);
+    ASSERT_EQ(inMemory.error, 0);
+    EXPECT_EQ(fromFile.image.size(), QSize(500, 700));  // turned by its orientation
+    EXPECT_TRUE(fromFile.image == inMemory.image);
+    EXPECT_FALSE(fromFile.image == decodePictureData(encode(noise, "jpeg", 95))
+                                       .image.transformed(QTransform().rotate(90)));
+
+    for (const qsizetype cut : {qsizetype(100), qsizetype(64 * 1024 + 7), jpeg.size() / 2,
+                                jpeg.size() - 2}) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(decodePicture(write("cut.jpg", jpeg.left(cut))).error, ErrInvalidPicture);
+    }
+
+    const QByteArray cmyk = cmykJpeg(300, 300);
+    ASSERT_GT(cmyk.size(), 2 * 64 * 1024);
+    const DecodedPicture cmykInMemory = decodePictureData(cmyk);
+    const DecodedPicture cmykFromFile = decodePicture(write("cmyk.jpg", cmyk));
+    ASSERT_EQ(cmykFromFile.error, 0);
+    EXPECT_EQ(cmykFromFile.image.size(), QSize(300, 300));
+    EXPECT_TRUE(cmykFromFile.image == cmykInMemory.image);
+    EXPECT_EQ(decodePicture(write("cmyk-cut.jpg", cmyk.left(cmyk.size() / 2))).error,
+              ErrInvalidPicture);
 }
