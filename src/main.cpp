@@ -10,6 +10,7 @@
 #include "app/app_folder.h"
 #include "app/command_line.h"
 #include "viewer/prefetch.h"
+#include "window/warm_up.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void onTerminate(int) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    mofu::warm_up::start();
     // A picture named on the command line is decoded while the window is being built.
     {
         QStringList words;

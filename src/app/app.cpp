@@ -35,6 +35,7 @@
 #include "window/controls.h"
 #include "window/form1.h"
 #include "window/frame_pacer.h"
+#include "window/warm_up.h"
 
 namespace mofu {
 
@@ -118,6 +119,7 @@ void App::start() {
     form1_->show();
     layout_->run();
     shortcuts_->focusFileList();
+    warm_up::finish();
 }
 
 }  // namespace mofu

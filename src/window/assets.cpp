@@ -3,11 +3,14 @@
 #include <QImageReader>
 #include <QStyle>
 
+#include "window/warm_up.h"
+
 namespace mofu {
 
 namespace {
 
 QImage readPng(const QString& path) {
+    if (std::optional<QImage> decoded = warm_up::picture(path)) return *std::move(decoded);
     QImageReader reader(path, QByteArrayLiteral("png"));
     reader.setAutoDetectImageFormat(false);
     return reader.read();
