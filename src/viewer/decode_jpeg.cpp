@@ -192,6 +192,16 @@ QByteArray savedMarkers(j_decompress_ptr info) {
     return head;
 }
 
+// A picture is kept in the file's own three bytes a pixel, a quarter less memory than four;
+// one whose profile is converted to sRGB gets the four-byte layout, which the conversion works
+// on in place (it would copy any other).
+bool needsColourConversion(const QByteArray& markers) {
+    const QByteArray profile = jpegIccProfile(markers);
+    if (profile.isEmpty()) return false;
+    const QColorSpace space = QColorSpace::fromIccProfile(profile);
+    return space.isValid() && space != QColorSpace(QColorSpace::SRgb);
+}
+
 // What decode() hands back; it lives outside the jumps so that nothing in it is lost to them.
 struct Result {
     QImage image;
@@ -216,8 +226,7 @@ bool decode(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSi
     // Every 8 x 8 block costs at least one bit of its DC code: 512 pixels a byte at best.
     constexpr qint64 kJpegMostPixelsPerByte = 1024;
     if (!sizeAllowed(result.width, result.height) ||
-        !plausibleForFile(qint64(result.width) * result.height, fileSize,
-                          kJpegMostPixelsPerByte)) {
+        !plausibleForFile(qint64(result.width) * result.height, fileSize, kJpegMostPixelsPerByte)) {
         return false;  // a header that lies about the size, or a picture too large
     }
     // The library converts no CMYK to RGB; Qt's reader does (and applies the orientation).
@@ -225,13 +234,19 @@ bool decode(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSi
         result.cmyk = true;
         return false;
     }
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    info->out_color_space = JCS_EXT_BGRX;  // 0xffRRGGBB in memory; X is written as 0xFF
-#else
-    info->out_color_space = JCS_EXT_XRGB;
-#endif
     result.markers = savedMarkers(info);
-    result.image = makeLargeImage(result.width, result.height, QImage::Format_RGB32);
+    const bool converted = needsColourConversion(result.markers);
+    if (!converted) {
+        info->out_color_space = JCS_RGB;
+    } else {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        info->out_color_space = JCS_EXT_BGRX;  // 0xffRRGGBB in memory; X is written as 0xFF
+#else
+        info->out_color_space = JCS_EXT_XRGB;
+#endif
+    }
+    result.image = makeLargeImage(result.width, result.height,
+                                  converted ? QImage::Format_RGB32 : QImage::Format_RGB888);
     if (result.image.isNull()) return false;
     jpeg_start_decompress(info);
     uchar* bits = result.image.bits();
@@ -264,8 +279,8 @@ DecodedPicture decodeWhole(const JpegBytes& input) {
     data.resize(qsizetype(std::min<qint64>(input.fileSize, kMaxPictureBytes)));
     qsizetype done = input.head.size();
     while (input.fd >= 0 && done < data.size()) {
-        const ssize_t n = ::pread(input.fd, data.data() + done, std::size_t(data.size() - done),
-                                  off_t(done));
+        const ssize_t n =
+            ::pread(input.fd, data.data() + done, std::size_t(data.size() - done), off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += n;

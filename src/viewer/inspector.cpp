@@ -235,6 +235,7 @@ void Inspector::paintMagnifier(QPoint pointer) {
         columns_[size_t(i)] = magnifiedPixel(pointer.x(), i, box.width(), zoom);
     // An opaque picture's rows are read directly; others go through the pixel's colour.
     const bool direct = shown.format() == QImage::Format_RGB32;
+    const bool packed = shown.format() == QImage::Format_RGB888;
     const int* columns = columns_.data();
     uchar* const bits = canvas.bits();  // detached once, not on every row
     const qsizetype stride = canvas.bytesPerLine();
@@ -260,6 +261,16 @@ void Inspector::paintMagnifier(QPoint pointer) {
             for (int i = 0; i < width; ++i) {
                 const int sx = columns[i];
                 line[i] = unsigned(sx) < limit ? from[sx] | 0xff000000u : background;
+            }
+            continue;
+        }
+        if (packed) {
+            const uchar* from = shown.constScanLine(sy);
+            const auto limit = unsigned(shown.width());
+            for (int i = 0; i < width; ++i) {
+                const int sx = columns[i];
+                const uchar* rgb = from + 3 * sx;
+                line[i] = unsigned(sx) < limit ? qRgb(rgb[0], rgb[1], rgb[2]) : background;
             }
             continue;
         }

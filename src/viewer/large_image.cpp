@@ -1,6 +1,7 @@
 #include "viewer/large_image.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -22,9 +23,11 @@ void unmap(void* info) {
 }
 
 // `bytes` of anonymous memory starting on a huge-page boundary, advised to be backed by huge
-// pages; nullptr when the mapping fails.
+// pages; nullptr when the mapping fails. The run ends on an ordinary page: the kernel backs the
+// last, partial stretch with small pages rather than a whole huge page the picture half uses.
 uchar* mapAligned(std::size_t bytes, Mapping* mapping) {
-    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = (bytes + page - 1) / page * page;
     void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;

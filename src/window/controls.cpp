@@ -145,9 +145,13 @@ void ImageBox::paintEvent(QPaintEvent*) {
         if (scaled_.size() != inner.size()) {
             // Shrinking a large picture straight to a small box is fast and good enough for
             // an overview; a smooth pass over the already small copy keeps it from aliasing.
+            // The smooth pass works on four-byte pixels and copies any other picture whole
+            // first, so a three-byte one is thinned to twice the box instead of four times.
             QImage step = picture_;
-            if (step.width() > inner.width() * 4 || step.height() > inner.height() * 4)
-                step = step.scaled(inner.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            const int factor = step.depth() == 32 ? 4 : 2;
+            if (step.width() > inner.width() * factor || step.height() > inner.height() * factor)
+                step = step.scaled(inner.size() * factor, Qt::IgnoreAspectRatio,
+                                   Qt::FastTransformation);
             scaled_ = step.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
         p.drawImage(inner.topLeft(), scaled_);

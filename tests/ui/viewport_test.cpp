@@ -410,17 +410,29 @@ private slots:
     void magnifier_data() {
         QTest::addColumn<int>("zoom");
         QTest::addColumn<QPoint>("pointer");
-        QTest::newRow("zoom 1") << 1 << QPoint(30, 40);
-        QTest::newRow("zoom 5") << 5 << QPoint(30, 40);
-        QTest::newRow("zoom 1 at the corner") << 1 << QPoint(0, 0);
+        QTest::addColumn<bool>("jpeg");  // held as three bytes a pixel
+        QTest::newRow("zoom 1") << 1 << QPoint(30, 40) << false;
+        QTest::newRow("zoom 5") << 5 << QPoint(30, 40) << false;
+        QTest::newRow("zoom 1 at the corner") << 1 << QPoint(0, 0) << false;
+        QTest::newRow("jpeg, zoom 5") << 5 << QPoint(30, 40) << true;
+        QTest::newRow("jpeg, zoom 1 at the corner") << 1 << QPoint(0, 0) << true;
     }
 
     void magnifier() {
         QFETCH(int, zoom);
         QFETCH(QPoint, pointer);
+        QFETCH(bool, jpeg);
         AppFixture f;
-        const QImage picture = gradient(QSize(80, 90));
-        startWithPicture(f, bmpBytes(picture));
+        QByteArray bytes = bmpBytes(gradient(QSize(80, 90)));
+        if (jpeg) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            gradient(QSize(80, 90)).save(&buffer, "JPEG", 90);
+        }
+        startWithPicture(f, bytes);
+        // The pixels compared are the ones decoded, which a JPEG alters a little.
+        const QImage picture = f.find<PictureBox>("Picture1")->picture();
+        QCOMPARE(picture.format(), jpeg ? QImage::Format_RGB888 : QImage::Format_RGB32);
         for (int i = 3; i < zoom; ++i)
             QTest::mouseClick(f.find<QWidget>("Command8"), Qt::LeftButton);
         for (int i = 3; i > zoom; --i)
@@ -430,8 +442,12 @@ private slots:
         const QPoint centre(box->width() / 2, box->height() / 2);
 
         moveOver(f.find<QWidget>("Picture1"), pointer);
+        const QColor at = picture.pixelColor(pointer);
         QCOMPARE(text(f, "Label5"),
-                 QStringLiteral(" %1, %2, 100").arg(2 * pointer.x()).arg(2 * pointer.y()));
+                 QStringLiteral(" %1, %2, %3").arg(at.red()).arg(at.green()).arg(at.blue()));
+        if (!jpeg)
+            QCOMPARE(text(f, "Label5"),
+                     QStringLiteral(" %1, %2, 100").arg(2 * pointer.x()).arg(2 * pointer.y()));
         const QImage& shown = box->canvas();
         QCOMPARE(shown.pixel(centre), picture.pixel(pointer));  // the pointer's pixel, mid-box
         // Every box pixel shows its picture pixel, and white past the picture's edges.

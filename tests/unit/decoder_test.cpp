@@ -424,9 +424,9 @@ TEST_F(DecoderTest, JpegWithoutExifKeepsItsSizeAndIsOpaque) {
     ASSERT_EQ(picture.error, 0);
     EXPECT_EQ(picture.image.size(), QSize(33, 17));
     expectColour(picture.image, 16, 8, Qt::blue, 8);
-    // The decoder's padding byte must be the opaque alpha an RGB32 picture promises.
+    // Without a colour profile the pixels stay three bytes each, as the file has them.
+    EXPECT_EQ(picture.image.format(), QImage::Format_RGB888);
     const QImage argb = picture.image.convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(qAlpha(reinterpret_cast<const QRgb*>(picture.image.constBits())[0]), 255);
     EXPECT_EQ(argb.pixelColor(0, 0).alpha(), 255);
 }
 
@@ -950,9 +950,13 @@ TEST_F(DecoderTest, LargeJpegsGetHugePageBuffersFreedWithTheirLastCopy) {
     ASSERT_EQ(picture.image.size(), source.size());
     const uchar* bits = picture.image.constBits();
     EXPECT_EQ(quintptr(bits) % (2u << 20), 0u);
-    EXPECT_EQ(picture.image.bytesPerLine(), source.bytesPerLine());
-    for (const auto& [x, y, colour] : {std::tuple{10, 10, QColor(Qt::red)}, {1490, 990, Qt::blue},
-                                       {1490, 10, Qt::white}, {10, 990, Qt::white}}) {
+    EXPECT_EQ(picture.image.format(), QImage::Format_RGB888);
+    EXPECT_EQ(picture.image.bytesPerLine(),
+              QImage(source.size(), QImage::Format_RGB888).bytesPerLine());
+    for (const auto& [x, y, colour] : {std::tuple{10, 10, QColor(Qt::red)},
+                                       {1490, 990, Qt::blue},
+                                       {1490, 10, Qt::white},
+                                       {10, 990, Qt::white}}) {
         expectColour(picture.image, x, y, colour, 8);
     }
     QImage copy = picture.image;
@@ -963,9 +967,10 @@ TEST_F(DecoderTest, LargeJpegsGetHugePageBuffersFreedWithTheirLastCopy) {
     EXPECT_FALSE(mappedAt(bits));
 
     // Small pictures and other layouts get the rows QImage itself would give them.
-    for (const auto& [w, h, format] :
-         {std::tuple{33, 17, QImage::Format_RGB32}, {1501, 1000, QImage::Format_RGB888},
-          {4099, 1001, QImage::Format_Grayscale8}, {2049, 1024, QImage::Format_ARGB32}}) {
+    for (const auto& [w, h, format] : {std::tuple{33, 17, QImage::Format_RGB32},
+                                       {1501, 1000, QImage::Format_RGB888},
+                                       {4099, 1001, QImage::Format_Grayscale8},
+                                       {2049, 1024, QImage::Format_ARGB32}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h << " format " << int(format));
         QImage made = makeLargeImage(w, h, format);
         const QImage plain(w, h, format);
@@ -1038,10 +1043,11 @@ TEST_F(DecoderTest, JpegFilesReadAsTheyAreDecoded) {
     EXPECT_EQ(fromFile.image.size(), QSize(500, 700));  // turned by its orientation
     EXPECT_TRUE(fromFile.image == inMemory.image);
     EXPECT_FALSE(fromFile.image == decodePictureData(encode(noise, "jpeg", 95))
-                                       .image.transformed(QTransform().rotate(90)));
+                                       .image.transformed(QTransform().rotate(90))
+                                       .convertToFormat(fromFile.image.format()));
 
-    for (const qsizetype cut : {qsizetype(100), qsizetype(64 * 1024 + 7), jpeg.size() / 2,
-                                jpeg.size() - 2}) {
+    for (const qsizetype cut :
+         {qsizetype(100), qsizetype(64 * 1024 + 7), jpeg.size() / 2, jpeg.size() - 2}) {
         SCOPED_TRACE(cut);
         EXPECT_EQ(decodePicture(write("cut.jpg", jpeg.left(cut))).error, ErrInvalidPicture);
     }
