@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/late_library.h"
 #include "viewer/decode_formats.h"
 #include "viewer/wmf_player.h"
 
@@ -153,8 +154,11 @@ DecodedPicture decodeEmf(const QByteArray& data) {
     QByteArray input = data;  // the converter wants a writable buffer
     char* svgText = nullptr;
     std::size_t svgLength = 0;
+    // The converter is loaded with the first EMF: most sessions never see one.
+    static const auto convert = lateFunction<decltype(&emf2svg)>("libemf2svg.so.1", "emf2svg");
+    if (!convert) return {QImage(), ErrDecoderFailure};
     const int converted =
-        emf2svg(input.data(), std::size_t(input.size()), &svgText, &svgLength, &options);
+        convert(input.data(), std::size_t(input.size()), &svgText, &svgLength, &options);
     const std::unique_ptr<char, decltype(&std::free)> owner(svgText, &std::free);
     if (!converted || !svgText) return invalidPicture();
     QSvgRenderer renderer(QByteArray(svgText, qsizetype(svgLength)));
