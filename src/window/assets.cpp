@@ -31,7 +31,12 @@ QIcon assetIcon(QLatin1String name) {
 }
 
 QIcon folderIcon(const QStyle* style) {
-    if (style->name() != QLatin1String("fusion") || QIcon::hasThemeIcon(QStringLiteral("folder")))
+    // Only an icon theme that a desktop chose draws folders: hicolor, the fallback that every
+    // desktop shares, holds applications' icons, and asking it reads its whole index.
+    const QString theme = QIcon::themeName();
+    const bool chosenTheme = !theme.isEmpty() && theme != QLatin1String("hicolor");
+    if (style->name() != QLatin1String("fusion") ||
+        (chosenTheme && QIcon::hasThemeIcon(QStringLiteral("folder"))))
         return style->standardIcon(QStyle::SP_DirIcon);
     static const QString images = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
     QIcon icon;
