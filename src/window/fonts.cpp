@@ -1,5 +1,6 @@
 #include "window/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace mofu {
@@ -7,9 +8,17 @@ namespace mofu {
 QFont uiFont(qreal pointSize, bool bold) {
     static const QString family = [] {
         const QString name = QStringLiteral("ＭＳ Ｐゴシック");
-        QFont::insertSubstitutions(
-            name, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                   QStringLiteral("VL PGothic")});
+        const QStringList substitutes = {QStringLiteral("IPAPGothic"),
+                                         QStringLiteral("Noto Sans CJK JP"),
+                                         QStringLiteral("VL PGothic")};
+        QFont::insertSubstitutions(name, substitutes);
+        // The first face installed is named straight away: a font asked for by a name the
+        // system lacks costs the font database a search, and a list of stand-ins of its own,
+        // before it comes to the substitutes.
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& candidate : QStringList{name} + substitutes) {
+            if (installed.contains(candidate, Qt::CaseInsensitive)) return candidate;
+        }
         return name;
     }();
     QFont font(family);
