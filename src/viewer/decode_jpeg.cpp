@@ -23,7 +23,7 @@
 #include "platform/files.h"
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
-#include "viewer/large_image.h"
+#include "window/large_image.h"
 
 namespace mofu::decode {
 

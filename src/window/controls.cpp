@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVariant>
 
+#include "window/shrink.h"
+
 namespace mofu {
 
 QString tagOf(const QObject* control) {
@@ -142,18 +144,7 @@ void ImageBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect inner = border_ ? rect().adjusted(1, 1, -1, -1) : rect();
     if (!picture_.isNull() && !inner.isEmpty()) {
-        if (scaled_.size() != inner.size()) {
-            // Shrinking a large picture straight to a small box is fast and good enough for
-            // an overview; a smooth pass over the already small copy keeps it from aliasing.
-            // The smooth pass works on four-byte pixels and copies any other picture whole
-            // first, so a three-byte one is thinned to twice the box instead of four times.
-            QImage step = picture_;
-            const int factor = step.depth() == 32 ? 4 : 2;
-            if (step.width() > inner.width() * factor || step.height() > inner.height() * factor)
-                step = step.scaled(inner.size() * factor, Qt::IgnoreAspectRatio,
-                                   Qt::FastTransformation);
-            scaled_ = step.scaled(inner.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
+        if (scaled_.size() != inner.size()) scaled_ = shrunkToFit(picture_, inner.size());
         p.drawImage(inner.topLeft(), scaled_);
     }
     if (border_) {

@@ -29,7 +29,7 @@
 
 #include "test_pictures.h"
 #include "viewer/decode_formats.h"
-#include "viewer/large_image.h"
+#include "window/large_image.h"
 
 #include <jpeglib.h>
 

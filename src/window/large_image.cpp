@@ -1,4 +1,4 @@
-#include "viewer/large_image.h"
+#include "window/large_image.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
