@@ -2,11 +2,12 @@
 // The picture loader: turns a file into an image, choosing the reader by the file's content
 // rather than its name, and reports failures as the classic error numbers.
 //
-// Readers: libjpeg-turbo for JPEG (with the EXIF orientation applied), Qt's image readers for
-// BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and the extra
-// plugins (WebP, TGA…), our own metafile player for WMF, libemf2svg for EMF (rendered through Qt
-// SVG), and a small reader of our own for ANI (the first frame). A picture that carries a
-// colour profile is converted to sRGB; one without is left as it is.
+// Readers: libjpeg-turbo for JPEG (read from the file a chunk at a time, with the EXIF
+// orientation applied; held as three bytes a pixel unless its profile is converted), Qt's image
+// readers for BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and
+// the extra plugins (WebP, TGA…), our own metafile player for WMF, libemf2svg for EMF (rendered
+// through Qt SVG), and a small reader of our own for ANI (the first frame). A picture that carries
+// a colour profile is converted to sRGB; one without is left as it is.
 //
 // Failures: a missing file 53, a missing folder 76, an unreadable file 75 (other errno e:
 // 10000 + e). Anything that no reader can decode is an invalid picture (481): empty, random or
