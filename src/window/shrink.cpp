@@ -1,6 +1,7 @@
 #include "window/shrink.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,10 +44,18 @@ std::vector<Span> spans(int in, int out) {
     return result;
 }
 
+// The rows written to, taken once: QImage's own accessors count a detach on every call, which
+// two threads may not do at once.
+struct Target {
+    uchar* bits;
+    qsizetype bytesPerLine;
+    int width;
+};
+
 // Output rows [first, last): the covered picture rows are added up, weighted, into column sums
 // (a loop the compiler turns into vector code), then each output pixel adds up its columns.
 void averageRows(const QImage& picture, const std::vector<Span>& rows,
-                 const std::vector<Span>& columns, QImage& out, int first, int last) {
+                 const std::vector<Span>& columns, const Target& out, int first, int last) {
     const int values = picture.width() * 3;
     std::vector<quint16> sums(static_cast<std::size_t>(values));
     for (int oy = first; oy < last; ++oy) {
@@ -59,8 +68,8 @@ void averageRows(const QImage& picture, const std::vector<Span>& rows,
             for (int i = 0; i < values; ++i)
                 sum[i] = quint16(sum[i] + weight * in[i]);
         }
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(oy));
-        for (int ox = 0; ox < out.width(); ++ox) {
+        auto* line = reinterpret_cast<QRgb*>(out.bits + oy * out.bytesPerLine);
+        for (int ox = 0; ox < out.width; ++ox) {
             const Span& column = columns[std::size_t(ox)];
             quint32 r = 0, g = 0, b = 0;
             const quint16* p = sum + 3 * column.first;
@@ -88,13 +97,20 @@ QImage areaAverage(const QImage& picture, QSize size) {
     if (out.isNull()) return out;
     const std::vector<Span> rows = spans(picture.height(), size.height());
     const std::vector<Span> columns = spans(picture.width(), size.width());
-    // A photograph is read on two cores, as Qt's own smooth scaling reads one.
-    const int half = picture.width() * picture.height() >= 1 << 20 ? size.height() / 2 : 0;
+    const Target target{out.bits(), out.bytesPerLine(), out.width()};
+    // A photograph is read on two cores, as Qt's own smooth scaling reads one (on one, should
+    // no thread be had).
+    int half = qint64(picture.width()) * picture.height() >= 1 << 20 ? size.height() / 2 : 0;
     std::thread other;
     if (half > 0) {
-        other = std::thread([&] { averageRows(picture, rows, columns, out, half, size.height()); });
+        try {
+            other = std::thread(
+                [&] { averageRows(picture, rows, columns, target, half, size.height()); });
+        } catch (const std::system_error&) {
+            half = 0;
+        }
     }
-    averageRows(picture, rows, columns, out, 0, half > 0 ? half : size.height());
+    averageRows(picture, rows, columns, target, 0, half > 0 ? half : size.height());
     if (other.joinable()) other.join();
     return out;
 }

@@ -40,13 +40,15 @@ int worstDifference(const QImage& a, const QImage& b) {
 // average the area each box pixel covers), whole and fractional ratios alike, noise included;
 // a box as large as the picture or larger is Qt's own scaling.
 TEST(ShrinkTest, ThreeBytePicturesFitLikeFourByteOnes) {
-    for (const auto& [picture, box] : {std::pair{QSize(600, 400), QSize(192, 108)},
-                                       {QSize(300, 200), QSize(100, 50)},
-                                       {QSize(301, 203), QSize(140, 90)},
-                                       {QSize(2000, 1000), QSize(100, 60)},
-                                       {QSize(64, 48), QSize(64, 48)},
-                                       {QSize(50, 40), QSize(120, 90)},
-                                       {QSize(1, 500), QSize(1, 7)}}) {
+    for (const auto& [picture, box] :
+         {std::pair{QSize(600, 400), QSize(192, 108)},
+          {QSize(300, 200), QSize(100, 50)},
+          {QSize(301, 203), QSize(140, 90)},
+          {QSize(2000, 1000), QSize(100, 60)},
+          {QSize(64, 48), QSize(64, 48)},
+          {QSize(50, 40), QSize(120, 90)},
+          {QSize(1, 500), QSize(1, 7)},
+          {QSize(1500, 800), QSize(400, 300)}}) {  // large enough to be shared by two threads
         SCOPED_TRACE(testing::Message() << picture.width() << "x" << picture.height() << " in "
                                         << box.width() << "x" << box.height());
         const QImage source = noise(picture);
