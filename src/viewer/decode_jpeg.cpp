@@ -192,20 +192,17 @@ QByteArray savedMarkers(j_decompress_ptr info) {
     return head;
 }
 
-// A picture is kept in the file's own three bytes a pixel, a quarter less memory than four;
-// one whose profile is converted to sRGB gets the four-byte layout, which the conversion works
-// on in place (it would copy any other).
-bool needsColourConversion(const QByteArray& markers) {
+// The colour space of the profile the markers hold; an invalid one when there is none.
+QColorSpace markersColourSpace(const QByteArray& markers) {
     const QByteArray profile = jpegIccProfile(markers);
-    if (profile.isEmpty()) return false;
-    const QColorSpace space = QColorSpace::fromIccProfile(profile);
-    return space.isValid() && space != QColorSpace(QColorSpace::SRgb);
+    return profile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(profile);
 }
 
 // What decode() hands back; it lives outside the jumps so that nothing in it is lost to them.
 struct Result {
     QImage image;
     QByteArray markers;
+    QColorSpace space;  // the profile's, invalid without one
     int width = 0;
     int height = 0;
     bool cmyk = false;
@@ -235,7 +232,11 @@ bool decode(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSi
         return false;
     }
     result.markers = savedMarkers(info);
-    const bool converted = needsColourConversion(result.markers);
+    result.space = markersColourSpace(result.markers);
+    // A picture is kept in the file's own three bytes a pixel, a quarter less memory than
+    // four; one whose profile is converted to sRGB gets the four-byte layout, which the
+    // conversion works on in place (it would copy any other).
+    const bool converted = result.space.isValid() && result.space != QColorSpace(QColorSpace::SRgb);
     if (!converted) {
         info->out_color_space = JCS_RGB;
     } else {
@@ -324,10 +325,7 @@ DecodedPicture decodeJpeg(const JpegBytes& input) {
     QImage image = oriented(std::move(result.image), exifOrientation(result.markers));
     // The library hands back no profile: the caller converts from the one the markers hold.
     // (Set after turning, which would drop it.)
-    if (const QByteArray profile = jpegIccProfile(result.markers); !profile.isEmpty()) {
-        const QColorSpace space = QColorSpace::fromIccProfile(profile);
-        if (space.isValid()) image.setColorSpace(space);
-    }
+    if (result.space.isValid()) image.setColorSpace(result.space);
     return {std::move(image), ErrNone};
 }
 
