@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fuzz_common.h"
-#include "launcher/launcher_args.h"
+#include "platform/command_template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The template, a NUL byte, then the picture path.

@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-#include "launcher/launcher_args.h"
+#include "platform/command_template.h"
 #include "platform/errors.h"
 #include "platform/services.h"
 #include "settings/settings.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "launcher/launcher_args.h"
+#include "platform/command_template.h"
 
 namespace mofu {
 

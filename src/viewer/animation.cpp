@@ -17,20 +17,8 @@ Animation::Animation(QWidget* box) : QObject(box), box_(box) {
 
 void Animation::stop() {
     timer_.stop();
-    reader_.reset();
-    buffer_.reset();
+    frames_.reset();
     source_ = QByteArray();
-}
-
-// A reader at the first frame, which is read and dropped (it is what the box shows at the
-// start, or what it shows again when the play comes round).
-bool Animation::open() {
-    reader_.reset();
-    buffer_ = std::make_unique<QBuffer>();
-    buffer_->setData(source_);
-    if (!buffer_->open(QIODevice::ReadOnly)) return false;
-    reader_ = std::make_unique<QImageReader>(buffer_.get());
-    return reader_->canRead();
 }
 
 void Animation::play(const QByteArray& encoded, Show show, Shown shown) {
@@ -40,33 +28,34 @@ void Animation::play(const QByteArray& encoded, Show show, Shown shown) {
     show_ = std::move(show);
     shown_ = std::move(shown);
     lastFrame_ = shown_().cacheKey();
-    if (!open()) return stop();
+    frames_ = openFrameSource(source_);
+    if (!frames_) return stop();
+    // The first frame is what the box shows already: it is read and dropped.
     QImage first;
-    if (!reader_->read(&first)) return stop();
-    const int loops = reader_->loopCount();
-    loopsLeft_ = loops < 0 ? -1 : loops;
-    const int delay = reader_->nextImageDelay();
+    int delay = 0;
+    if (!frames_->readFrame(&first, &delay)) return stop();
+    loopsLeft_ = frames_->loopCount();
     timer_.start(delay < kShortestDelay ? kShortDelayShownAs : delay);
 }
 
 void Animation::next() {
-    if (!reader_) return;
+    if (!frames_) return;
     if (shown_().cacheKey() != lastFrame_) return stop();  // another picture took the box
     if (!box_->isVisible()) {
         timer_.start(kHiddenPoll);
         return;
     }
     QImage frame;
-    if (!reader_->canRead() || !reader_->read(&frame)) {
+    int delay = 0;
+    if (!frames_->readFrame(&frame, &delay)) {
         // The end, or a damaged frame: come round to the first frame.
         if (loopsLeft_ == 0) return stop();
         if (loopsLeft_ > 0) --loopsLeft_;
-        if (!open() || !reader_->read(&frame)) return stop();
+        if (!frames_->rewind() || !frames_->readFrame(&frame, &delay)) return stop();
     }
     decode::convertToSrgb(frame);
     show_(frame);
     lastFrame_ = shown_().cacheKey();
-    const int delay = reader_->nextImageDelay();
     timer_.start(delay < kShortestDelay ? kShortDelayShownAs : delay);
 }
 

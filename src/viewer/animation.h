@@ -1,18 +1,18 @@
 #pragma once
-// Plays an animated picture (GIF, WebP) in a picture box or an image box, each frame for its own
-// delay, decoding one frame at a time from the file's bytes. The first frame is the decoded
-// picture, already on show; a still picture plays nothing.
+// Plays an animated picture in a picture box or an image box, each frame for its own delay,
+// decoding one frame at a time from the file's bytes (viewer/frame_source.h). The first frame is
+// the decoded picture, already on show; a still picture plays nothing.
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+
+#include "viewer/frame_source.h"
 
 namespace mofu {
 
@@ -37,13 +37,11 @@ public:
     const QByteArray& source() const { return source_; }
 
 private:
-    bool open();
     void next();
 
     QWidget* box_;
     QByteArray source_;
-    std::unique_ptr<QBuffer> buffer_;
-    std::unique_ptr<QImageReader> reader_;
+    std::unique_ptr<FrameSource> frames_;
     QTimer timer_;
     Show show_;
     Shown shown_;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "launcher/launcher_args.h"
+#include "platform/command_template.h"
 #include "platform/desktop_clock.h"
 #include "platform/desktop_entries.h"
 #include "platform/desktop_help.h"

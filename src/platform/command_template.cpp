@@ -1,4 +1,4 @@
-#include "launcher/launcher_args.h"
+#include "platform/command_template.h"
 
 #include <QList>
 

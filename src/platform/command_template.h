@@ -1,6 +1,7 @@
 #pragma once
-// Turning a launcher slot's command-line template into an argument list. Nothing here goes
-// through a shell: the result is handed to the program as separate arguments.
+// Turning a command-line template (a launcher slot's, a desktop entry's Exec) into an argument
+// list. Nothing here goes through a shell: the result is handed to the program as separate
+// arguments.
 
 #include <QString>
 #include <QStringList>
