@@ -43,8 +43,10 @@ int main(int argc, char* argv[]) {
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    mofu::App app(mofu::makeDesktopServices(),
-                  mofu::resolveAppFolder(QApplication::applicationDirPath()), arguments.join(' '));
+    const QString executableFolder = QApplication::applicationDirPath();
+    const QString appFolder = mofu::resolveAppFolder(executableFolder);
+    mofu::App app(mofu::makeDesktopServices(), appFolder, arguments.join(' '),
+                  mofu::startFolderFor(appFolder, executableFolder));
 
     // SIGTERM and the end of the desktop session close the program without a question and
     // without saving.

@@ -39,10 +39,11 @@
 
 namespace mofu {
 
-App::App(Services services, QString appFolder, QString commandLine)
+App::App(Services services, QString appFolder, QString commandLine, QString startFolder)
     : services_(std::move(services)),
       appFolder_(std::move(appFolder)),
-      commandLine_(std::move(commandLine)) {
+      commandLine_(std::move(commandLine)),
+      startFolder_(startFolder.isEmpty() ? appFolder_ : std::move(startFolder)) {
     form1_ = std::make_unique<Form1>(services_.volumes.get());
     form2_ = std::make_unique<Form2>();
     form3_ = std::make_unique<Form3>(services_.volumes.get(), form1_.get());

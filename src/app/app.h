@@ -44,10 +44,15 @@ class Shortcuts;
 class FramePacer;
 struct MainContext;
 
+// What the mascot says when no browser could show the help page at `page` ("" when the page
+// itself could not be written).
+QString helpUnavailableLine(const QString& page);
+
 class App : public QObject {
     Q_OBJECT
 public:
-    App(Services services, QString appFolder, QString commandLine);
+    // `startFolder` is where the program starts when given nothing to open; empty: `appFolder`.
+    App(Services services, QString appFolder, QString commandLine, QString startFolder = {});
     ~App() override;
 
     // Runs the start-up and shows the main window.
@@ -105,6 +110,7 @@ private:
     Services services_;
     QString appFolder_;
     QString commandLine_;
+    QString startFolder_;
     std::unique_ptr<Form1> form1_;
     std::unique_ptr<Form2> form2_;
     std::unique_ptr<Form3> form3_;

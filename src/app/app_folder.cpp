@@ -50,4 +50,19 @@ QString resolveAppFolder(const QString& executableFolder) {
     return resolveAppFolder(executableFolder, bins, config);
 }
 
+QString startFolderFor(const QString& appFolder, const QString& executableFolder,
+                       const QString& picturesFolder, const QString& homeFolder) {
+    if (canonical(appFolder) == canonical(executableFolder)) return withSlash(appFolder);
+    if (!picturesFolder.isEmpty() && QFileInfo(picturesFolder).isDir())
+        return withSlash(QDir(picturesFolder).absolutePath());
+    return withSlash(QDir(homeFolder).absolutePath());
+}
+
+QString startFolderFor(const QString& appFolder, const QString& executableFolder) {
+    // Qt reads user-dirs.dirs itself, as xdg-user-dir does, without starting a process.
+    return startFolderFor(appFolder, executableFolder,
+                          QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                          QDir::homePath());
+}
+
 }  // namespace mofu

@@ -16,4 +16,13 @@ QString resolveAppFolder(const QString& executableFolder, const QStringList& ins
 // puts the program) and $XDG_CONFIG_HOME/mofu-viewer/.
 QString resolveAppFolder(const QString& executableFolder);
 
+// Where the program starts when it is given nothing to open: a portable copy (its program folder
+// is the executable's own) in that folder; an installed one in the user's pictures folder where
+// it exists, else in the home folder, rather than in its settings folder. Each "/"-terminated.
+QString startFolderFor(const QString& appFolder, const QString& executableFolder,
+                       const QString& picturesFolder, const QString& homeFolder);
+
+// The same with the desktop's pictures folder (XDG_PICTURES_DIR of user-dirs.dirs) and $HOME.
+QString startFolderFor(const QString& appFolder, const QString& executableFolder);
+
 }  // namespace mofu

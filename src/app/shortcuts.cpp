@@ -25,6 +25,7 @@ Shortcuts::Shortcuts(MainContext& x) : x_(x) {
     add(QKeySequence(Qt::Key_F), &Shortcuts::fullView);
     add(QKeySequence(QKeySequence::Delete), &Shortcuts::deleteFiles);
     add(QKeySequence(Qt::Key_F2), &Shortcuts::rename);
+    add(QKeySequence(Qt::Key_F5), &Shortcuts::readFolderAgain);
     add(QKeySequence(QKeySequence::Copy), &Shortcuts::pictureToClipboard);
     add(QKeySequence(Qt::CTRL | Qt::Key_Q), &Shortcuts::exitProgram);
 
@@ -66,6 +67,11 @@ void Shortcuts::deleteFiles() {
 
 void Shortcuts::rename() {
     x_.c.command9->click();
+}
+
+void Shortcuts::readFolderAgain() {
+    if (!x_.c.file1->isEnabled() || gameRunning()) return;
+    (void)x_.c.file1->refreshKeeping();
 }
 
 void Shortcuts::pictureToClipboard() {

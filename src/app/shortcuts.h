@@ -28,6 +28,7 @@ private:
     void fullView();
     void deleteFiles();
     void rename();
+    void readFolderAgain();
     void pictureToClipboard();
     void exitProgram();
     bool gameRunning() const;

@@ -47,6 +47,14 @@ QString readNameLine(const QString& path) {
 
 }  // namespace
 
+QString helpUnavailableLine(const QString& page) {
+    const QString line =
+        QStringLiteral("*03ごめんね、ヘルプを表示できるブラウザが見つからないの…。");
+    if (page.isEmpty()) return line;
+    return line + QStringLiteral("*Re*01ヘルプのページは*Re") + literalSpeech(page) +
+           QStringLiteral("*Reにあるから、開いてみてね。");
+}
+
 void App::formLoad() {
     MainContext& x = *context_;
     MainControls& c = x.c;
@@ -72,7 +80,11 @@ void App::formLoad() {
 
     auto* help = new QShortcut(QKeySequence::HelpContents, form1_.get());
     help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this, [this] { services_.help->open(HelpContext); });
+    connect(help, &QShortcut::activated, this, [this] {
+        services_.help->open(HelpContext, [this](const QString& page) {
+            speech_->startS(helpUnavailableLine(page));
+        });
+    });
 
     sizeDisplay_->labelChanged();
 
@@ -112,15 +124,8 @@ void App::openCommandLine() {
             break;
         case CommandLineTarget::File:
             if (navigator_->goTo(target.folder) == 0) {
-                FileList* list = x.c.file1;
-                bool listed = false;
-                for (int i = 0; i < list->count(); ++i) {
-                    if (list->entry(i) != target.fileName) continue;
-                    list->setSelected(i, true);
-                    listed = true;
-                }
                 // A file of a type the pattern hides is shown all the same: it was asked for.
-                if (!listed) navigator_->showUnlisted(target.fileName);
+                navigator_->showFile(target.fileName);
                 // A broken or vanished file keeps the loader's own words.
                 if (x.pictureLoaded && x.pictureLoaded())
                     speech_->startS(QStringLiteral("*01") + literalSpeech(target.fileName) +
@@ -136,8 +141,8 @@ void App::openCommandLine() {
         case CommandLineTarget::None:
             break;
     }
-    // No usable command line: the program's own folder and a greeting.
-    navigator_->goTo(appFolder_);
+    // No usable command line: the start folder and a greeting.
+    if (navigator_->goTo(startFolder_) != 0) navigator_->goTo(appFolder_);
     greet();
 }
 

@@ -116,7 +116,10 @@ void DeleteRename::rename() {
     FileList* list = x_.c.file1;
     Dialogs& dialogs = *x_.services.dialogs;
 
-    const int oldPosition = list->currentIndex();
+    // The file on show is renamed, whichever entry the list's focus has moved to since.
+    int oldPosition = -1;
+    for (int i = 0; i < list->count() && oldPosition < 0 && !s.currentFile.isEmpty(); ++i)
+        if (list->entry(i) == s.currentFile) oldPosition = i;
     if (oldPosition < 0) {
         x_.startS(kNoCurrentFileLine);
         return;
@@ -170,14 +173,18 @@ void DeleteRename::rename() {
             return;
         }
         x_.startS(renamedLine(name, newName));
-        break;
+        reloadAndReselect(newName, oldPosition);
+        return;
     }
-    reloadAndReselect(oldPosition);
+    reloadAndReselect(name, oldPosition);
 }
 
-void DeleteRename::reloadAndReselect(int position) {
+void DeleteRename::reloadAndReselect(const QString& name, int position) {
     FileList* list = x_.c.file1;
     if (x_.reLoad) x_.reLoad();
+    // The renamed file where the pattern still lists it, else the entry now at its old place.
+    for (int i = 0; i < list->count(); ++i)
+        if (list->entry(i) == name) position = i;
     if (position < list->count()) list->setSelected(position, true);
     // Only the reselection's load goes unannounced; when there was none, the next one speaks.
     x_.s.sayLoaded = true;

@@ -24,8 +24,8 @@ public:
     void rename();
 
 private:
-    // Re-reads the list and selects `position` again when it is still there.
-    void reloadAndReselect(int position);
+    // Re-reads the list and selects `name` again, or else the entry now at `position`.
+    void reloadAndReselect(const QString& name, int position);
 
     MainContext& x_;
     Questions& questions_;

@@ -35,6 +35,7 @@ Form3::Form3(Volumes* volumes, QWidget* parent)
         command2[i] = new PicButton(this);
         command2[i]->setObjectName(arrayName("Command2", i));
         command2[i]->setIcon(assetIcon(QLatin1String("btn_jump")));
+        command2[i]->setSpokenName(QStringLiteral("ジャンプパス%1").arg(i + 1));
         command2[i]->setGeometry(248 + 32 * i, 136, 25, 17);
     }
     copyCommand = new QPushButton("コピー", this);

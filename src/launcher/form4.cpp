@@ -43,6 +43,7 @@ Form4::Form4(QWidget* parent)
         text1[i]->setGeometry(10, 14 + offset, 271, 21);
         command4[i] = named(new QPushButton("...", launchers), arrayName("Command4", i));
         command4[i]->setGeometry(281, 14 + offset, 21, 21);
+        command4[i]->setAccessibleName(QStringLiteral("アプリケーション%1を選ぶ").arg(i + 1));
         label2[i] = named(new ClickLabel(launchers), arrayName("Label2", i));
         label2[i]->setText("コマンドライン");
         label2[i]->setGeometry(10, 38 + offset, 91, 21);

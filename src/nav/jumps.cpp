@@ -1,6 +1,7 @@
 #include "nav/jumps.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -46,6 +47,19 @@ bool Jumps::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Jumps::jampProg() {
+    // A picture's own path: its folder, with the picture on show.
+    const QString typedFile = x_.c.text1->text();
+    if (QDir::isAbsolutePath(typedFile) && !typedFile.endsWith(u'/') &&
+        files::fileExists(typedFile)) {
+        const QFileInfo file(QDir::cleanPath(typedFile));
+        const QString folder = file.absolutePath();
+        x_.c.text1->setText(folder);
+        jampProg();
+        if (x_.s.folderPath == (folder.endsWith(u'/') ? folder : folder + u'/'))
+            navigator_.showFile(file.fileName());
+        return;
+    }
+
     const QString old = x_.s.folderPath;
     QString typed = x_.c.text1->text();
     if (!typed.endsWith('/')) {

@@ -40,6 +40,9 @@ Navigator::Navigator(MainContext& context, QObject* parent) : QObject(parent), x
     connect(c.dir1, &FolderList::pathChanged, this, &Navigator::folderChanged);
     connect(c.file1, &FileList::folderChanged, this, &Navigator::fileFolderChanged);
     connect(c.file1, &FileList::clickNotification, this, &Navigator::selectionUpdate);
+    // Entries added or removed elsewhere: the count follows what is still selected.
+    connect(c.file1, &FileList::entriesChanged, this,
+            [this] { x_.c.label11->setText(QString::number(x_.c.file1->selectedCount())); });
     connect(c.file1, &FileList::enterPressed, this, [this] {
         if (x_.pictureLoaded && x_.pictureLoaded() && x_.showFullView) x_.showFullView();
     });
@@ -142,6 +145,16 @@ void Navigator::enablePictureButtons() {
     // Copy, move and delete wait for the selection's count.
     for (QWidget* button : {c.command3, c.command4, c.command6})
         button->setEnabled(false);
+}
+
+void Navigator::showFile(const QString& name) {
+    FileList* list = x_.c.file1;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->entry(i) != name) continue;
+        list->setSelected(i, true);
+        return;
+    }
+    showUnlisted(name);
 }
 
 void Navigator::showUnlisted(const QString& name) {

@@ -30,6 +30,10 @@ public:
     // The selection update, run for every click notification of the file list.
     void selectionUpdate();
 
+    // Shows `name` of the current folder: selects it in the file list, or shows it unlisted
+    // where the pattern hides it.
+    void showFile(const QString& name);
+
     // Shows `name` of the current folder, which the list's pattern hides (a picture named on
     // the command line), with the buttons of a shown picture; the selection stays empty.
     void showUnlisted(const QString& name);

@@ -33,11 +33,18 @@ QString plainLines(QString text) {
     return text;
 }
 
+// A box is centred over its owner; one that is not on screen yet (the first-run boxes come
+// before the main window) would put it in the screen's corner, so the box is centred on the
+// screen instead.
+QWidget* shownOwner(QWidget* parent) {
+    return parent && parent->isVisible() ? parent : nullptr;
+}
+
 }  // namespace
 
 MsgResult DesktopDialogs::messageBox(QWidget* parent, const QString& title, const QString& text,
                                      MsgIcon icon, MsgButtons buttons, bool systemModal) {
-    QMessageBox box(toQt(icon), title, plainLines(text), QMessageBox::NoButton, parent);
+    QMessageBox box(toQt(icon), title, plainLines(text), QMessageBox::NoButton, shownOwner(parent));
     // File names go into these texts: never let one be read as markup.
     box.setTextFormat(Qt::PlainText);
     // The program speaks Japanese whether or not Qt's own translations are installed.
@@ -64,7 +71,7 @@ MsgResult DesktopDialogs::messageBox(QWidget* parent, const QString& title, cons
 
 QString DesktopDialogs::inputBox(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial) {
-    QInputDialog dialog(parent);
+    QInputDialog dialog(shownOwner(parent));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(title);
     dialog.setLabelText(plainLines(prompt));

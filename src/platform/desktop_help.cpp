@@ -1,9 +1,9 @@
 #include "platform/desktop_help.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -26,7 +26,7 @@ QString writeHelpPage(const QString& folder) {
     return target;
 }
 
-void DesktopHelpViewer::open(int context) {
+void DesktopHelpViewer::open(int context, Failed failed) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QString file = folder.isEmpty() ? QString() : writeHelpPage(folder + QStringLiteral("/help"));
     if (file.isEmpty()) {
@@ -35,13 +35,33 @@ void DesktopHelpViewer::open(int context) {
         // A shared place: use the folder only when it is ours, never one another user planted.
         QDir().mkpath(folder);
         const QFileInfo info(folder);
-        if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid()) return;
-        file = writeHelpPage(folder);
+        if (info.isDir() && !info.isSymLink() && info.ownerId() == ::getuid())
+            file = writeHelpPage(folder);
     }
-    if (file.isEmpty()) return;
+    if (file.isEmpty()) return failed(QString());
     QUrl url = QUrl::fromLocalFile(file);
     if (context > 0) url.setFragment(QStringLiteral("context-") + QString::number(context));
-    QDesktopServices::openUrl(url);
+
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return failed(file);
+    // Not parented: a browser that xdg-open runs in its place must outlive the program.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed, file](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0) failed(file);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failed, file](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         failed(file);
+                         process->deleteLater();
+                     });
+    process->start();
 }
 
 }  // namespace mofu

@@ -1,6 +1,6 @@
 #pragma once
 // The help page: compiled into the program, copied out to a cache folder and shown in the
-// desktop's browser.
+// desktop's browser (through xdg-open, whose complaints stay out of the terminal).
 
 #include "platform/services.h"
 
@@ -15,7 +15,7 @@ QString writeHelpPage(const QString& folder);
 
 class DesktopHelpViewer : public HelpViewer {
 public:
-    void open(int context) override;
+    void open(int context, Failed failed) override;
 };
 
 }  // namespace mofu

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -104,8 +105,12 @@ public:
 class HelpViewer {
 public:
     virtual ~HelpViewer() = default;
-    // Opens the program's help page at the topic `context`.
-    virtual void open(int context) = 0;
+    // Where the help page could not be shown.
+    using Failed = std::function<void(const QString& page)>;
+    // Opens the program's help page at the topic `context`. When no browser shows it, `failed`
+    // is called (now or later) with the page's path, or "" when not even the page could be
+    // written.
+    virtual void open(int context, Failed failed) = 0;
 };
 
 class Icons {

@@ -143,4 +143,12 @@ bool moveToTrash(const QString& path) {
     return false;
 }
 
+bool trashReaches(const QString& folder) {
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    struct stat st;
+    if (::stat(native(clean).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // Any name in the folder: only its volume and the folders above it count.
+    return !trashFor(below(clean, QStringLiteral("x")), st.st_dev).folder.isEmpty();
+}
+
 }  // namespace mofu::files

@@ -13,4 +13,8 @@ namespace mofu::files {
 // volume has no trash that can be used.
 bool moveToTrash(const QString& path);
 
+// Whether entries of `folder` go to a trash when they are deleted. The trash folder is made
+// where it may be, as the first deletion would make it.
+bool trashReaches(const QString& folder);
+
 }  // namespace mofu::files

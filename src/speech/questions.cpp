@@ -1,6 +1,9 @@
 #include "speech/questions.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,6 +16,38 @@
 #include "window/form1.h"
 
 namespace mofu {
+
+namespace {
+
+// The answers are labels drawn in the balloon; assistive technology sees them as the buttons
+// they are, named by their text and pressed through its action.
+class AnswerAccessible : public QAccessibleWidget {
+public:
+    explicit AnswerAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::Button) {
+        addControllingSignal(QStringLiteral("mousePressed(QMouseEvent*)"));
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !widget()->isEnabled() || !widget()->isVisible()) return;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget(), &enter);
+    }
+};
+
+QAccessibleInterface* answerAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("mofu::ClickLabel") || !object->property("answer").isValid())
+        return nullptr;
+    return new AnswerAccessible(static_cast<QWidget*>(object));
+}
+
+}  // namespace
 
 Questions::Questions(MainContext& context, QObject* parent) : QObject(parent), x_(context) {
     MainControls& c = x_.c;
@@ -29,6 +64,65 @@ Questions::Questions(MainContext& context, QObject* parent) : QObject(parent), x
         setLook(0, false);
         setLook(1, false);
     });
+    // The answers take the keyboard too: the one with the focus is drawn as under the pointer.
+    QAccessible::installFactory(answerAccessible);
+    for (ClickLabel* label : c.label2) {
+        label->setFocusPolicy(Qt::StrongFocus);
+        label->setProperty("answer", true);
+        label->installEventFilter(this);
+        // Setting the text made (and cached) a plain label's interface: the next query makes
+        // the button's.
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+}
+
+int Questions::defaultAnswer(int code) {
+    // A key pressed in haste must not delete files.
+    return code == QuestionDelete ? 1 : 0;
+}
+
+bool Questions::eventFilter(QObject* watched, QEvent* event) {
+    const int index = watched == x_.c.label2[0] ? 0 : watched == x_.c.label2[1] ? 1 : -1;
+    if (index < 0) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            setLook(index, true);
+            setLook(1 - index, false);
+            break;
+        case QEvent::FocusOut:
+            setLook(index, false);
+            break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                break;
+            switch (key->key()) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                case Qt::Key_Space:
+                    answer(index);
+                    return true;
+                case Qt::Key_Escape:
+                    answer(1);  // "いいえ" changes nothing
+                    return true;
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                case Qt::Key_Left:
+                case Qt::Key_Right:
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                    x_.c.label2[1 - index]->setFocus(Qt::TabFocusReason);
+                    return true;
+                default:
+                    break;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Questions::setLook(int index, bool highlighted) {
@@ -76,6 +170,7 @@ void Questions::allSS(bool mode) {
     if (!mode) {
         c.label2[0]->raise();
         c.label2[1]->raise();
+        c.label2[defaultAnswer(x_.s.questionCode)]->setFocus(Qt::OtherFocusReason);
     }
 
     const int zoom = tagOf(c.label6).toInt();

@@ -50,6 +50,14 @@ public:
     // The "いいえ" line of a code ("" for none).
     static QString noLine(int code);
 
+    // The answer that has the keyboard when question `code` is asked: 0 "はい", 1 "いいえ".
+    // Enter or Space gives the answer with the focus, Esc always "いいえ"; Tab and the arrow keys
+    // move between the two.
+    static int defaultAnswer(int code);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setLook(int index, bool highlighted);
     void commonSteps(int returnIndex, bool reloadAfter);

@@ -172,6 +172,28 @@ QString literalSpeech(QString text) {
     return text.replace(u'*', QStringLiteral("**"));
 }
 
+QString spokenText(const QString& kotoba) {
+    QString text;
+    text.reserve(kotoba.size());
+    for (qsizetype i = 0; i < kotoba.size(); ++i) {
+        if (kotoba[i] != u'*') {
+            text += kotoba[i];
+        } else if (i + 1 < kotoba.size() && kotoba[i + 1] == u'*') {
+            text += u'*';
+            ++i;
+        } else {
+            // The two characters after the asterisk, a surrogate pair counted as one.
+            qsizetype end = i + 1;
+            for (int n = 0; n < 2 && end < kotoba.size(); ++n)
+                end += kotoba[end].isHighSurrogate() && end + 1 < kotoba.size() ? 2 : 1;
+            const QStringView code = QStringView(kotoba).sliced(i + 1, end - i - 1);
+            if (code == u"Re" || code == u"Sc") text += u'\n';
+            i = end - 1;
+        }
+    }
+    return text;
+}
+
 int typingInterval(int speed) {
     // A speed outside the menu's 1..5 would give a useless or negative interval.
     return 20 * std::clamp(speed, 1, 5) - 10;

@@ -98,6 +98,10 @@ private:
 // and path put into a speech text goes through this (a file may be called "star*night*Sc.bmp").
 QString literalSpeech(QString text);
 
+// What a speech text says, for assistive technology: its codes dropped, "*Re" and "*Sc" a line
+// break each, "**" one asterisk.
+QString spokenText(const QString& kotoba);
+
 // Milliseconds between typing ticks for speed 1 (fastest) to 5.
 int typingInterval(int speed);
 

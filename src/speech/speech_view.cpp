@@ -1,5 +1,6 @@
 #include "speech/speech_view.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QPainter>
 #include <QTimer>
@@ -32,6 +33,11 @@ void SpeechView::showSheet() {
 }
 
 void SpeechView::startS(const QString& kotoba) {
+    // A screen reader hears the whole line as it begins, not each character as it is typed:
+    // a label with a name of its own reports no change of its text.
+    c_.label1->setAccessibleName(spokenText(kotoba));
+    QAccessibleEvent said(c_.label1, QAccessible::Alert);
+    QAccessible::updateAccessibility(&said);
     engine_.startS(kotoba);
     c_.label1->setText(engine_.caption());
     c_.timer1->start();

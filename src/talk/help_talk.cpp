@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "platform/trash.h"
 #include "talk/help_texts.h"
 #include "window/context.h"
 #include "window/controls.h"
@@ -80,7 +81,8 @@ bool HelpTalk::eventFilter(QObject* watched, QEvent* event) {
 
 void HelpTalk::say(const QWidget* control) {
     const bool totalShown = x_.allSize && x_.allSize() == 1;
-    const QString text = helpText(control->objectName(), totalShown);
+    const bool toTrash = control == x_.c.command6 && files::trashReaches(x_.s.folderPath);
+    const QString text = helpText(control->objectName(), totalShown, toTrash);
     if (!text.isEmpty() && x_.startS) x_.startS(text);
 }
 

@@ -22,6 +22,9 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("Command6"),
          QStringLiteral("*10選択されているファイルを*01削除するボタンだよ。*Re*"
                         "04削除した画像はもう戻せないから、気をつけてね。*07")},
+        {QStringLiteral("Command6:trash"),
+         QStringLiteral("*10選択されているファイルを*01削除するボタンだよ。*Re*"
+                        "04削除した画像はゴミ箱に入るから、*Re*01あとで戻すこともできるよ。*07")},
         {QStringLiteral("Command9"),
          QStringLiteral("*01いま表示している画像のファイル名を*Re変更するボタンだよ。")},
         {QStringLiteral("Command13"),
@@ -152,8 +155,10 @@ QString sizeLabelText(bool totalShown) {
 
 }  // namespace
 
-QString helpText(const QString& objectName, bool sizeTotalShown) {
+QString helpText(const QString& objectName, bool sizeTotalShown, bool deletedToTrash) {
     if (objectName == QLatin1String("Label3")) return sizeLabelText(sizeTotalShown);
+    if (objectName == QLatin1String("Command6") && deletedToTrash)
+        return table().value(QStringLiteral("Command6:trash"));
 
     QString name = objectName;
     const QRegularExpressionMatch element = arrayElement().match(objectName);

@@ -4,8 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QVariant>
+
+#include <algorithm>
 
 #include "window/shrink.h"
 
@@ -24,6 +27,8 @@ QString arrayName(const QString& name, int index) {
 }
 
 void showOverLockedOwner(QWidget& window, QWidget& owner) {
+    // Locking the owner takes the keyboard from its controls; it goes back where it was.
+    window.setProperty("ownerFocus", QVariant::fromValue(QPointer<QWidget>(owner.focusWidget())));
     owner.setEnabled(false);
     // The window is a child of its owner: it must stay usable while the owner is locked.
     window.setEnabled(true);
@@ -38,6 +43,11 @@ void closeOverLockedOwner(QWidget& window, QWidget& owner) {
     window.hide();
     owner.setEnabled(true);
     owner.show();
+    const auto focus = window.property("ownerFocus").value<QPointer<QWidget>>();
+    if (focus && focus->isEnabled() && focus->window() == &owner) {
+        owner.activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // ---- PictureBox --------------------------------------------------------------------------
@@ -208,6 +218,31 @@ void ClickLabel::setText(const QString& text) {
     emit textChanged(text);
 }
 
+void ClickLabel::paintEvent(QPaintEvent* event) {
+    if (!elidedLines_) return QLabel::paintEvent(event);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QFontMetrics metrics(font());
+    QStringList lines = text().split(u'\n');
+    for (QString& line : lines)
+        if (line.endsWith(u'\r')) line.chop(1);
+    const bool cut = std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
+        return metrics.horizontalAdvance(line) > area.width();
+    });
+    if (!cut) return QLabel::paintEvent(event);
+
+    QPainter p(this);
+    drawFrame(&p);  // the background and frame of the style sheet
+    p.setFont(font());
+    p.setPen(palette().color(foregroundRole()));
+    int y = area.top();
+    for (const QString& line : lines) {
+        p.drawText(QRect(area.left(), y, area.width(), metrics.height()),
+                   int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine,
+                   metrics.elidedText(line, Qt::ElideRight, area.width()));
+        y += metrics.lineSpacing();
+    }
+}
+
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(event);
 }
@@ -223,6 +258,27 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
 PicButton::PicButton(QWidget* parent) : QToolButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void PicButton::setSpokenName(const QString& name) {
+    spokenName_ = name;
+    nameForAssistiveTechnology();
+}
+
+void PicButton::nameForAssistiveTechnology() {
+    // An icon says nothing to a screen reader: the button is named by its tip, or by what it
+    // is where the tip holds a setting (a path, "No" while unset).
+    if (spokenName_.isEmpty()) {
+        setAccessibleName(toolTip());
+        return;
+    }
+    setAccessibleName(spokenName_);
+    setAccessibleDescription(toolTip() == QLatin1String("No") ? QString() : toolTip());
+}
+
+bool PicButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange) nameForAssistiveTechnology();
+    return QToolButton::event(event);
 }
 
 void PicButton::mousePressEvent(QMouseEvent* event) {

@@ -129,10 +129,18 @@ signals:
 public:
     void setText(const QString& text);  // hides QLabel::setText to raise textChanged
 
+    // A line too wide for the label is drawn cut with "…", so that nobody takes the cut for the
+    // whole. The text itself stays whole.
+    void setElidedLines(bool on) { elidedLines_ = on; }
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool elidedLines_ = false;
 };
 
 // A picture button of the toolbar; reports right presses separately for the help texts.
@@ -141,11 +149,21 @@ class PicButton : public QToolButton {
 public:
     explicit PicButton(QWidget* parent = nullptr);
 
+    // The name assistive technology gives a button whose tip holds a setting; the tip then
+    // describes it. Without one the tip is the name.
+    void setSpokenName(const QString& name);
+
 signals:
     void rightPressed();
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void nameForAssistiveTechnology();
+
+    QString spokenName_;
 };
 
 }  // namespace mofu

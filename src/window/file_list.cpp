@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include <QElapsedTimer>
@@ -296,6 +297,7 @@ Status FileList::setFolder(const QString& path) {
     folder_ = folder;
     model_->setEntries(std::move(entries.files));
     anchor_ = -1;
+    watch();
     emit folderChanged(folder_);
     return {entries.error};
 }
@@ -308,6 +310,45 @@ Status FileList::setPattern(const QString& patterns) {
 
 Status FileList::refresh() {
     return read();
+}
+
+void FileList::watch() {
+    constexpr int kSettleMs = 300;
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(this);
+        settle_ = new QTimer(this);
+        settle_->setSingleShot(true);
+        settle_->setInterval(kSettleMs);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_,
+                qOverload<>(&QTimer::start));
+        connect(settle_, &QTimer::timeout, this, [this] { (void)refreshKeeping(); });
+    }
+    const QStringList watched = watcher_->directories();
+    if (!watched.isEmpty()) watcher_->removePaths(watched);
+    settle_->stop();
+    watcher_->addPath(folder_);
+}
+
+Status FileList::refreshKeeping() {
+    QSet<QString> chosen;
+    for (int i = 0; i < count(); ++i)
+        if (model_->isSelected(i)) chosen.insert(model_->names()[i]);
+    const QString focused = entry(currentIndex());
+    const QString anchor = entry(anchor_);
+    const Status status = read();
+    int focusRow = -1;
+    for (int i = 0; i < count(); ++i) {
+        const QString& name = model_->names()[i];
+        if (chosen.contains(name)) model_->setSelected(i, true);
+        if (name == focused) focusRow = i;
+        if (name == anchor) anchor_ = i;
+    }
+    moveFocusTo(focusRow);
+    // A folder that went away and came back is watched again.
+    if (watcher_ && watcher_->directories().isEmpty()) watcher_->addPath(folder_);
+    viewport()->update();
+    emit entriesChanged();
+    return status;
 }
 
 Status FileList::read() {

@@ -7,9 +7,11 @@
 // owner must see exactly one click notification per user action and one per selection change
 // made by the program.
 
+#include <QFileSystemWatcher>
 #include <QListView>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include "platform/errors.h"
 
@@ -55,6 +57,11 @@ public:
     // read leaves the list empty; folder() still names it.
     Status refresh();
 
+    // Re-reads the folder keeping what the user chose: the entries still there stay selected
+    // and the focus stays on its entry. Nothing is notified but entriesChanged(). The list does
+    // this by itself a moment after its folder changes on disk.
+    Status refreshKeeping();
+
     int count() const;
     QString entry(int index) const;  // "" outside 0..count()-1
     bool isSelected(int index) const;
@@ -79,6 +86,8 @@ signals:
     // One per user click on an entry, per key that changed the selection or the focus, per
     // drag that changed the selection, and per setSelected() call.
     void clickNotification();
+    // The entries were read again by refreshKeeping().
+    void entriesChanged();
     void enterPressed();
     void rightPressed();
 
@@ -101,7 +110,11 @@ private:
     int pageRows() const;
     int searchFrom(int start, const QString& prefix) const;
 
+    void watch();
+
     FileListModel* model_;
+    QFileSystemWatcher* watcher_ = nullptr;  // made with the first folder
+    QTimer* settle_ = nullptr;               // changes come in bursts: read once they pause
     QString folder_;
     QString pattern_ = QStringLiteral("*.*");
     int anchor_ = -1;       // where Shift ranges start

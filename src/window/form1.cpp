@@ -92,6 +92,7 @@ void Form1::createControls(Volumes* volumes) {
     c_.command7 = toolButton(this, "Command7", "btn_to_bmp", "ＢＭＰに変換");
     for (int j = 0; j < 3; ++j) {
         c_.command24[j] = toolButton(this, arrayName("Command24", j), "launcher_default", "No");
+        c_.command24[j]->setSpokenName(QStringLiteral("アプリケーション%1").arg(j + 1));
         setTag(c_.command24[j], "No");
     }
     c_.command25 = toolButton(this, "Command25", "btn_settings", "設定");
@@ -113,6 +114,7 @@ void Form1::createControls(Volumes* volumes) {
     c_.label11->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     for (int j = 0; j < 3; ++j) {
         c_.command19[j] = toolButton(this, arrayName("Command19", j), "btn_jump", "No");
+        c_.command19[j]->setSpokenName(QStringLiteral("ジャンプパス%1").arg(j + 1));
         c_.command20[j] = toolButton(this, arrayName("Command20", j), "btn_set_jump",
                                      QStringLiteral("ジャンプパス%1の設定").arg(j + 1));
     }
@@ -152,6 +154,7 @@ void Form1::createControls(Volumes* volumes) {
     c_.label1->setStyleSheet("color: rgb(255, 255, 255); background: rgb(0, 0, 0);");
     c_.label1->setFont(uiFont(10.5));
     c_.label1->setTextFormat(Qt::PlainText);
+    c_.label1->setElidedLines(true);
     const QStringList answers{"はい", "いいえ"};
     for (int j = 0; j < 2; ++j) {
         c_.label2[j] = label(this, arrayName("Label2", j), answers[j]);

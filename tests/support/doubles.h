@@ -192,7 +192,12 @@ private:
 
 class FakeHelpViewer : public HelpViewer {
 public:
-    void open(int context) override { contexts_.append(context); }
+    void open(int context, Failed failed) override {
+        contexts_.append(context);
+        if (!unavailablePage.isNull()) failed(unavailablePage);
+    }
+    // Set (even to "") to report that no browser could show the page.
+    QString unavailablePage;
     const QList<int>& contexts() const { return contexts_; }
 
 private:

@@ -553,6 +553,23 @@ private slots:
         QVERIFY(f.form().state().sayLoaded);
     }
 
+    void renameTakesTheFileOnShowAndFollowsIt() {
+        AppFixture f;
+        const QString src = startIn(f, {"a.jpg", "b.jpg", "c.jpg"});
+        select(f, {0});
+        auto* list = f.find<FileList>("File1");
+        list->setCurrentIndex(2);  // the focus moved on (Ctrl+Down) without showing c.jpg
+        f.services.dialogs->expectInput("ファイル名の変更", "z");
+        f.find<QAbstractButton>("Command9")->click();
+
+        QVERIFY(f.services.dialogs->allConsumed());
+        QCOMPARE(f.services.dialogs->calls()[0].initial, QString("a.jpg"));
+        QCOMPARE(QDir(src).entryList(QDir::Files), (QStringList{"b.jpg", "c.jpg", "z.jpg"}));
+        // The renamed file is selected and on show, not the entry that took its old place.
+        QCOMPARE(list->selectedEntries(), QStringList{"z.jpg"});
+        QCOMPARE(f.form().state().currentFile, QString("z.jpg"));
+    }
+
     void renameOfAVanishedFile() {
         AppFixture f;
         const QString src = startIn(f, {"a.jpg", "b.jpg"});

@@ -182,12 +182,14 @@ private slots:
         press(f.find("Command6"), Qt::RightButton);
         press(f.find("Picture1"), Qt::RightButton);
         press(f.find("Label7"), Qt::RightButton);
-        QCOMPARE(log.lines(),
-                 (QStringList{"*10選択されているファイルを*01削除するボタンだよ。*Re*"
-                              "04削除した画像はもう戻せないから、気をつけてね。*07",
-                              "*10これが今読み込んでいる画像なの、*Re*01マウスをドラッグして、*"
-                              "Re画像を動かす事ができるのよ。",
-                              "*16いま表示している画像のファイル名が書いてあるよ。"}));
+        // The test's home has a trash, so deleted pictures can be brought back.
+        QCOMPARE(
+            log.lines(),
+            (QStringList{"*10選択されているファイルを*01削除するボタンだよ。*Re*"
+                         "04削除した画像はゴミ箱に入るから、*Re*01あとで戻すこともできるよ。*07",
+                         "*10これが今読み込んでいる画像なの、*Re*01マウスをドラッグして、*"
+                         "Re画像を動かす事ができるのよ。",
+                         "*16いま表示している画像のファイル名が書いてあるよ。"}));
     }
 
     void timeAndDateFromTheClock_data() {

@@ -106,10 +106,25 @@ private slots:
         QCOMPARE(f.spoken(), "*01" + f.appFolder() + "*Reのファイルを、読み込んだよ。*16");
     }
 
+    void typedPictureOpensItsFolderAndShowsIt() {
+        AppFixture f;
+        f.writeDefaultSettings();
+        const QString folder = f.makeFolder("photos");
+        for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+            QVERIFY(writePicture(folder + name));
+        f.start();
+        typePath(f, folder + "b.bmp");
+        QCOMPARE(f.form().state().folderPath, folder);
+        QCOMPARE(pathBox(f)->text(), folder);
+        auto* list = f.find<FileList>("File1");
+        QCOMPARE(list->selectedEntries(), QStringList{"b.bmp"});
+        QCOMPARE(f.form().state().currentFile, QString("b.bmp"));
+        QCOMPARE(f.spoken(), QString("*10b.bmp*Reっていうファイルを読み込んだよ。*01"));
+    }
+
     void missingPathIsNotFound_data() {
         QTest::addColumn<QString>("typed");
         QTest::newRow("absent folder") << "nowhere/deeper";
-        QTest::newRow("a file") << "Mofu.ini";
         QTest::newRow("relative") << "relative/path";
     }
 

@@ -1,6 +1,7 @@
 // The yes/no questions: the answers' hover look, the lock of the main window, and the
 // dispatcher's common steps after an answer.
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -216,6 +217,74 @@ private slots:
         QCOMPARE(log.lines(), QStringList{kRelief});           // silently
         QCOMPARE(f.spoken(), kRelief);
         QCOMPARE(f.form().focusWidget(), list);
+    }
+
+    void keysAnswerTheQuestion_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("answered");  // 0 "はい", 1 "いいえ"
+        const int exit = QuestionExit;
+        const int remove = QuestionDelete;
+        QTest::newRow("exit, Enter: its default") << exit << QList<int>{Qt::Key_Return} << 0;
+        QTest::newRow("exit, Esc") << exit << QList<int>{Qt::Key_Escape} << 1;
+        QTest::newRow("exit, Tab then Enter")
+            << exit << QList<int>{Qt::Key_Tab, Qt::Key_Enter} << 1;
+        QTest::newRow("exit, Right Left Space")
+            << exit << QList<int>{Qt::Key_Right, Qt::Key_Left, Qt::Key_Space} << 0;
+        QTest::newRow("delete, Enter: never yes") << remove << QList<int>{Qt::Key_Return} << 1;
+        QTest::newRow("delete, Left then Esc")
+            << remove << QList<int>{Qt::Key_Left, Qt::Key_Escape} << 1;
+        QTest::newRow("delete, Up then Enter")
+            << remove << QList<int>{Qt::Key_Up, Qt::Key_Return} << 0;
+    }
+
+    void keysAnswerTheQuestion() {
+        QFETCH(int, code);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, answered);
+        AppFixture f;
+        startInPictures(f);
+        int yes = 0;
+        f.app().questions().setYesAction(code, [&yes] {
+            ++yes;
+            return YesOutcome::Done;
+        });
+        f.app().questions().ask(code, "*01?");
+        QCOMPARE(f.form().focusWidget(), f.find(arrayName("Label2", code == QuestionDelete)));
+        for (int key : keys) {
+            QVERIFY(f.find("Label2(0)")->isVisible());  // still open
+            QTest::keyClick(f.form().focusWidget(), Qt::Key(key));
+        }
+        QVERIFY(!f.find("Label2(0)")->isVisible());
+        QCOMPARE(yes, answered == 0 ? 1 : 0);
+        QCOMPARE(f.form().focusWidget(), f.find("File1"));
+    }
+
+    void theKeyboardsAnswerLooksHovered() {
+        AppFixture f;
+        startInPictures(f);
+        QApplication::setActiveWindow(&f.form());
+        QVERIFY(QTest::qWaitForWindowActive(&f.form()));
+        f.app().askExit();
+        QCOMPARE(lookOf(f.find("Label2(0)")), kHighlighted);
+        QCOMPARE(lookOf(f.find("Label2(1)")), kNormal);
+        QTest::keyClick(f.find("Label2(0)"), Qt::Key_Tab);
+        QCOMPARE(lookOf(f.find("Label2(0)")), kNormal);
+        QCOMPARE(lookOf(f.find("Label2(1)")), kHighlighted);
+    }
+
+    void answersReachAssistiveTechnology() {
+        AppFixture f;
+        startInPictures(f);
+        f.app().askExit();
+        QAccessibleInterface* no = QAccessible::queryAccessibleInterface(f.find("Label2(1)"));
+        QVERIFY(no);
+        QCOMPARE(no->role(), QAccessible::Button);
+        QCOMPARE(no->text(QAccessible::Name), QString("いいえ"));
+        QVERIFY(no->actionInterface());
+        no->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!f.find("Label2(0)")->isVisible());
+        QCOMPARE(f.spoken(), kRelief);
     }
 
     void theLoadAfterAnAnswerIsSilent_data() {

@@ -225,6 +225,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f.form()));
         QTest::keyClick(&f.form(), Qt::Key_F1);
         QCOMPARE(f.services.help->contexts(), QList<int>{29});
+        f.finishTyping();
+        const QString before = f.spoken();
+
+        // No browser: she says so and where the page is, a star in its path typed as it is.
+        f.services.help->unavailablePage = "/tmp/help*Re/index.html";
+        QTest::keyClick(&f.form(), Qt::Key_F1);
+        QCOMPARE(f.services.help->contexts(), (QList<int>{29, 29}));
+        QCOMPARE(f.spoken(), helpUnavailableLine("/tmp/help*Re/index.html"));
+        QVERIFY(f.spoken() != before);
+        QVERIFY(f.spoken().contains("/tmp/help**Re/index.html"));
     }
 
     void mascotTypesHerGreeting() {

@@ -62,5 +62,19 @@ TEST_F(AppFolderTest, DefaultsNeverPickTheSystemBinFolder) {
     qunsetenv("XDG_CONFIG_HOME");
 }
 
+TEST_F(AppFolderTest, StartFolderWithNothingToOpen) {
+    const QString bin = make("usr/bin");
+    const QString copy = make("stick/viewer");
+    const QString home = make("home");
+    const QString pictures = make("home/Pictures");
+    // A portable copy starts in its own folder; an installed program in the pictures folder,
+    // else at home, never in its settings folder.
+    EXPECT_EQ(startFolderFor(copy + "/", copy, pictures, home), copy + "/");
+    const QString installed = resolveAppFolder(bin, {bin}, config());
+    EXPECT_EQ(startFolderFor(installed, bin, pictures, home), pictures + "/");
+    EXPECT_EQ(startFolderFor(installed, bin, home + "/Bilder", home), home + "/");
+    EXPECT_EQ(startFolderFor(installed, bin, QString(), home), home + "/");
+}
+
 }  // namespace
 }  // namespace mofu

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "platform/command_template.h"
 #include "platform/desktop_clock.h"
@@ -402,6 +404,51 @@ TEST(DesktopHelp, PageIsWrittenAndReplaced) {
     // A second copy replaces the first, whatever mode the first was left with.
     QFile::setPermissions(file, QFileDevice::ReadOwner);
     EXPECT_EQ(writeHelpPage(folder), file);
+}
+
+TEST(DesktopHelp, ABrowserThatCannotShowThePageIsReported) {
+    int argc = 1;
+    char name[] = "services_test";
+    char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(tmp.path() + "/cache"));
+    QDir().mkpath(tmp.path() + "/bin");
+    auto opener = [&](const char* script) {
+        QFile file(tmp.path() + "/bin/xdg-open");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(script);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    // What open() reported, once its opener has ended.
+    auto openAndWait = [] {
+        std::optional<QString> failed;
+        DesktopHelpViewer().open(29, [&failed](const QString& page) { failed = page; });
+        // An opener that succeeded reports nothing: three seconds are waited for at most.
+        QDeadlineTimer deadline(3000);
+        while (!failed && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return failed;
+    };
+
+    qputenv("PATH", QFile::encodeName(tmp.path() + "/bin"));  // no xdg-open at all
+    std::optional<QString> failed = openAndWait();
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(failed->endsWith("/help/index.html")) << failed->toStdString();
+    EXPECT_TRUE(QFile::exists(*failed));
+
+    opener("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    failed = openAndWait();
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(QFile::exists(*failed));
+
+    opener("#!/bin/sh\nexit 0\n");
+    EXPECT_FALSE(openAndWait().has_value());
+    qputenv("PATH", oldPath);
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

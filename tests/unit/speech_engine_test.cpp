@@ -360,6 +360,18 @@ TEST(SpeechEngineTest, LiteralTextIsTypedWholeOneCharacterATick) {
     EXPECT_EQ(literalSpeech(u"ab"_s), u"ab"_s);
 }
 
+TEST(SpokenText, DropsTheCodesAndKeepsTheWords) {
+    const std::pair<QString, QString> cases[] = {
+        {u"*14…え～！！*Reもう終わっちゃうの！？"_s, u"…え～！！\nもう終わっちゃうの！？"_s},
+        {u"*03*03よかった…*Wa*Scまだ*16"_s, u"よかった…\nまだ"_s},
+        {u"*10"_s + literalSpeech(u"star*night*Sc.bmp"_s) + u"*01"_s, u"star*night*Sc.bmp"_s},
+        {u"end*"_s, u"end"_s},
+        {u"a*\U0001F600xb"_s, u"ab"_s},  // an unknown code of a surrogate pair and a letter
+    };
+    for (const auto& [kotoba, said] : cases)
+        EXPECT_EQ(spokenText(kotoba), said) << kotoba.toStdString();
+}
+
 TEST(SpeechEngineTest, SurrogatePairIsOneCharacter) {
     SpeechEngine engine;
     const TypingRun run = say(engine, u"😀!"_s);
