@@ -26,6 +26,10 @@ constexpr int kPollMs = 50;
 // new state: the normal bounds are taken once the window has been still for a moment.
 constexpr int kCaptureMs = 250;
 
+// A Wayland client is not told where the desktop's panels are (its screen's available area is
+// the whole screen): a window fitted to the screen leaves room for a panel or two.
+constexpr int kPanelRoom = 64;
+
 constexpr Qt::WindowStates kNotNormal =
     Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 
@@ -65,8 +69,9 @@ void OuterPlacement::place(const QRect& outer, const QSize& least) {
     QScreen* screen = positionsKnown_ ? QGuiApplication::screenAt(outer.center()) : nullptr;
     if (!screen) screen = window_.screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
-    wanted_ = screen ? fittedInside(outer, screen->availableGeometry(), least)
-                     : QRect(outer.topLeft(), outer.size().expandedTo(least));
+    QRect area = screen ? screen->availableGeometry() : QRect(outer.topLeft(), outer.size());
+    if (!positionsKnown_) area.adjust(0, 0, -kPanelRoom, -kPanelRoom);
+    wanted_ = fittedInside(outer, area, least);
     normal_ = wanted_;
     capture_.stop();
     pending_ = true;

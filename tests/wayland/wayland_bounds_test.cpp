@@ -1,7 +1,7 @@
 // The main window's stored bounds on a Wayland compositor, where a client draws its own frame
 // and has no position on the screen: the window is shown at the stored outer size, and start
 // after start the file keeps its width and height (no growth by the frame) and its position
-// exactly as it was, for the next X11 session.
+// exactly as it was, for the next X11 session; bounds from a larger screen are fitted to this one.
 
 #include <QtTest>
 #include <cmath>
@@ -64,6 +64,15 @@ private slots:
                                                      .arg(run)
                                                      .arg(describe(stored), describe(after))));
         }
+    }
+
+    // Saved on a larger screen: fitted to this one, with room left for the desktop's panels,
+    // which a client here is not told about.
+    void fittedToTheScreen() {
+        AppFixture f;
+        startShown(f, {0, 0, 1280 * 15, 1024 * 15, 0});
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(f.form().frameGeometry().size(), screen - QSize(64, 64));
     }
 
     // A position that an older run wrote wrongly is repaired once, reported once, and from
