@@ -45,7 +45,8 @@ private slots:
 
     void storedBoundsSurviveRuns_data() {
         QTest::addColumn<StoredBounds>("stored");
-        QTest::newRow("640x480 at 100,80") << StoredBounds{1500, 1200, 9600, 7200, 0};
+        // Positions between whole pixels: only the file's own numbers come back.
+        QTest::newRow("640x480 at 100,80") << StoredBounds{1507, 1211, 9600, 7200, 0};
         QTest::newRow("the smallest, at a half twip") << StoredBounds{3838.5, 0, 9135, 6690, 0};
     }
 
