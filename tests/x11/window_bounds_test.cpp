@@ -59,15 +59,20 @@ private slots:
 
     // Exit while maximised: the file keeps the normal bounds the window had (resized by the
     // user, or as it was placed), and the next start opens maximised and restores to them.
+    // Maximised by the program, or by the window manager (the window learns its new state only
+    // from the window manager's report, as when the user clicks its maximise button).
     void maximisedExitKeepsTheNormalBounds_data() {
         QTest::addColumn<QSize>("resizedTo");
-        QTest::newRow("as placed") << QSize();
-        QTest::newRow("resized first") << QSize(700, 520);
+        QTest::addColumn<bool>("byWindowManager");
+        QTest::newRow("as placed") << QSize() << false;
+        QTest::newRow("resized first") << QSize(700, 520) << false;
+        QTest::newRow("by the window manager") << QSize() << true;
     }
 
     void maximisedExitKeepsTheNormalBounds() {
         if (!underWindowManager()) QSKIP("without a window manager nothing maximises a window");
         QFETCH(QSize, resizedTo);
+        QFETCH(bool, byWindowManager);
         const StoredBounds stored{1500, 1200, 9600, 7200, 0};
         QRect normal = stored.pixels();
         StoredBounds after;
@@ -80,7 +85,11 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(f.form().frameGeometry().size(), resizedTo, kWait);
                 normal = f.form().frameGeometry();
             }
-            f.form().setWindowState(Qt::WindowMaximized);
+            if (byWindowManager)
+                f.form().windowHandle()->setWindowStates(Qt::WindowMaximized);
+            else
+                f.form().setWindowState(Qt::WindowMaximized);
+            QTRY_VERIFY_WITH_TIMEOUT(f.form().isMaximized(), kWait);
             QTRY_VERIFY_WITH_TIMEOUT(f.form().frameGeometry().width() > 900, kWait);
             after = exitAndRead(f);
         }
