@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SettingsValues first =
         load(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     ProfileWriter writer;
-    saveSettings(liveSettingsFrom(first, kScreen), writer);
+    saveSettings(liveSettingsFrom(first), writer);
     const SettingsValues second = load(writer.toBytes());
     const QStringList lost = differences(first, second);
     if (!lost.isEmpty()) mofu::fuzz::broken(lost.join(QStringLiteral("; ")));

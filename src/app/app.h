@@ -141,6 +141,10 @@ private:
     std::unique_ptr<Game> game_;
     std::unique_ptr<Shortcuts> shortcuts_;
     std::unique_ptr<FramePacer> framePacer_;
+    // The window's position as loaded (twips), saved again as it was where the platform cannot
+    // tell where the window is.
+    double loadedLeft_ = 0;
+    double loadedTop_ = 0;
 };
 
 }  // namespace mofu

@@ -19,6 +19,7 @@
 #include "window/file_list.h"
 #include "window/form1.h"
 #include "window/layout.h"
+#include "window/outer_placement.h"
 
 namespace mofu {
 
@@ -72,10 +73,12 @@ void App::loadAndApplySettings() {
     c.m4HighS->setVisible(v.gameVisible);
     c.m4Alarm->setVisible(v.gameVisible);
 
-    // Placed at the size the layout will hold it to, so that it is kept on the screen at that.
-    form1_->placeOuter(QRect(
-        QPoint(pixels(v.left), pixels(v.top)),
-        QSize(pixels(v.width), pixels(v.height)).expandedTo(QSize(MinOuterWidth, MinOuterHeight))));
+    // Fitted to the screen it opens on, which may be smaller than the one it was saved on, but
+    // never below the size the layout holds it to.
+    loadedLeft_ = v.left;
+    loadedTop_ = v.top;
+    form1_->placeOuter(QRect(pixels(v.left), pixels(v.top), pixels(v.width), pixels(v.height)),
+                       QSize(MinOuterWidth, MinOuterHeight));
     if (v.windowState == 2) form1_->setWindowState(Qt::WindowMaximized);
 
     c.label3->setVisible(v.fileSizeVisible);
@@ -113,12 +116,12 @@ LiveSettings App::liveSettings() const {
     }
     live.gameVisible = !c.command5->isHidden();
     live.windowState = form1_->isMinimized() ? 1 : form1_->isMaximized() ? 2 : 0;
-    const QRect frame = form1_->frameGeometry();
-    live.left = frame.x() * kTwipsPerPixel;
-    live.top = frame.y() * kTwipsPerPixel;
-    live.width = frame.width() * kTwipsPerPixel;
-    live.height = frame.height() * kTwipsPerPixel;
-    live.screen = screenTwips();
+    const QRect normal = form1_->outerPlacement().normalOuter();
+    const bool positionKnown = OuterPlacement::positionsKnown();
+    live.left = positionKnown ? normal.x() * kTwipsPerPixel : loadedLeft_;
+    live.top = positionKnown ? normal.y() * kTwipsPerPixel : loadedTop_;
+    live.width = normal.width() * kTwipsPerPixel;
+    live.height = normal.height() * kTwipsPerPixel;
     live.fileSizeVisible = !c.label3->isHidden();
     live.fileUnit = tagOf(c.label3);
     live.colorVisible = !c.label5->isHidden();

@@ -367,9 +367,10 @@ bool repairReportDue(const SettingsValues& values) {
 }
 
 QString repairReportText(const QString& repairList) {
-    return QStringList{QStringLiteral("『 Mofu.ini 』ファイルに以下の設定情報がありません。"),
-                       QStringLiteral("設定は初期の状態に修正されました。"), QString(),
-                       QStringLiteral("修正された設定情報 : "), repairList}
+    return QStringList{
+        QStringLiteral("『 Mofu.ini 』ファイルに以下の設定情報がないか、値が正しくありません。"),
+        QStringLiteral("設定は初期の状態に修正されました。"), QString(),
+        QStringLiteral("修正された設定情報 : "), repairList}
         .join(LineBreak);
 }
 
@@ -378,7 +379,7 @@ QString missingApplicationText(const QString& path) {
            QStringLiteral("が見つかりません。");
 }
 
-LiveSettings liveSettingsFrom(const SettingsValues& values, const ScreenTwips& screen) {
+LiveSettings liveSettingsFrom(const SettingsValues& values) {
     LiveSettings live;
     live.speed = values.speed;
     live.paintPath = values.paintPath;
@@ -393,7 +394,6 @@ LiveSettings liveSettingsFrom(const SettingsValues& values, const ScreenTwips& s
     live.top = values.top;
     live.width = values.width;
     live.height = values.height;
-    live.screen = screen;
     live.fileSizeVisible = values.fileSizeVisible;
     live.fileUnit = values.fileUnit;
     live.colorVisible = values.colorVisible;
@@ -428,17 +428,12 @@ void saveSettings(const LiveSettings& live, ProfileWriter& writer) {
     }
     writer.setValue(kSecGame, QStringLiteral("Visible"), truth(live.gameVisible));
 
-    // A minimised or maximised window stores the default size centred, so that the next start
-    // has sensible bounds to restore to.
-    const bool normal = live.windowState == 0;
-    const double left = normal ? live.left : live.screen.width / 2 - kDefaultWindowWidth / 2;
-    const double top = normal ? live.top : live.screen.height / 2 - kDefaultWindowHeight / 2;
-    const double width = normal ? live.width : kDefaultWindowWidth;
-    const double height = normal ? live.height : kDefaultWindowHeight;
-    writer.setValue(kSecSize, QStringLiteral("Left"), decimalText(left));
-    writer.setValue(kSecSize, QStringLiteral("Top"), decimalText(top));
-    writer.setValue(kSecSize, QStringLiteral("Width"), decimalText(width));
-    writer.setValue(kSecSize, QStringLiteral("Height"), decimalText(height));
+    // The normal bounds in every state, so that a window saved maximised or minimised comes
+    // back to the size the user gave it.
+    writer.setValue(kSecSize, QStringLiteral("Left"), decimalText(live.left));
+    writer.setValue(kSecSize, QStringLiteral("Top"), decimalText(live.top));
+    writer.setValue(kSecSize, QStringLiteral("Width"), decimalText(live.width));
+    writer.setValue(kSecSize, QStringLiteral("Height"), decimalText(live.height));
     writer.setValue(kSecSize, QStringLiteral("State"), QString::number(live.windowState));
 
     writer.setValue(kSecOption, QStringLiteral("FileSize"), truth(live.fileSizeVisible));

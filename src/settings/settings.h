@@ -26,7 +26,7 @@ inline const QString kDefaultFileType = QStringLiteral(
     "*.BMP;*.RLE;*.GIF;*.XBM;*.JPE;*.JPG;*.JPEG;*.JFIF;*.EMF;*.WMF;*.XIF;*.ICO;*.CUR;*.ANI;"
     "*.PNG;*.TIF;*.TIFF;*.WEBP");
 
-// The window's size on a first run and after an exit while minimised or maximised, in twips.
+// The window's size on a first run, in twips.
 inline constexpr double kDefaultWindowWidth = 7668;
 inline constexpr double kDefaultWindowHeight = 5616;
 
@@ -124,11 +124,12 @@ struct LiveSettings {
     std::array<QString, 3> highName;
     bool gameVisible = false;
     int windowState = 0;  // 0 normal, 1 minimised, 2 maximised
-    double left = 0;      // the window's frame, twips; used only in the normal state
+    // The window's normal (restored) frame, twips, in every state: a maximised or minimised
+    // window comes back to it. Where the platform cannot tell a position, the one loaded.
+    double left = 0;
     double top = 0;
     double width = kDefaultWindowWidth;
     double height = kDefaultWindowHeight;
-    ScreenTwips screen;  // centres the default size when the window is not normal
     bool fileSizeVisible = true;
     QString fileUnit;
     bool colorVisible = true;
@@ -140,8 +141,8 @@ struct LiveSettings {
     QString bagCheck;
 };
 
-// The live state that applying `values` produces, on a screen of `screen`.
-LiveSettings liveSettingsFrom(const SettingsValues& values, const ScreenTwips& screen);
+// The live state that applying `values` produces.
+LiveSettings liveSettingsFrom(const SettingsValues& values);
 
 // Puts the keys into `writer` in the file's writing order, with the file's number formats.
 void saveSettings(const LiveSettings& live, ProfileWriter& writer);

@@ -68,8 +68,8 @@ Form1::Form1(Volumes* volumes, QWidget* parent) : QWidget(parent) {
     placement_ = new OuterPlacement(*this);
 }
 
-void Form1::placeOuter(const QRect& outer) {
-    placement_->place(outer);
+void Form1::placeOuter(const QRect& outer, const QSize& least) {
+    placement_->place(outer, least);
 }
 
 void Form1::setMinimumOuterSize(const QSize& outer) {

@@ -159,9 +159,9 @@ public:
     // Called after every size change of the window, with the outer size.
     std::function<void()> onResized;
 
-    // Places the window's frame, caption included, at `outer` (screen pixels), now and again
-    // once a window manager has framed the window.
-    void placeOuter(const QRect& outer);
+    // Places the window's frame, caption included, at `outer` (screen pixels), fitted to its
+    // screen down to `least`, now and again once the frame is known.
+    void placeOuter(const QRect& outer, const QSize& least);
     // The smallest outer size the window may be given; an empty size sets none.
     void setMinimumOuterSize(const QSize& outer);
     const OuterPlacement& outerPlacement() const { return *placement_; }

@@ -12,6 +12,11 @@ QRect keptInside(const QRect& outer, const QRect& area) {
     return r;
 }
 
+QRect fittedInside(const QRect& outer, const QRect& area, const QSize& least) {
+    const QSize size = outer.size().boundedTo(area.size()).expandedTo(least);
+    return keptInside(QRect(outer.topLeft(), size), area);
+}
+
 QSize innerSize(const QSize& outer, const QMargins& frame) {
     return QSize(outer.width() - frame.left() - frame.right(),
                  outer.height() - frame.top() - frame.bottom());

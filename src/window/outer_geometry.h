@@ -11,6 +11,10 @@ namespace mofu {
 // keeps its top-left corner inside, where its caption and the window manager's buttons are.
 QRect keptInside(const QRect& outer, const QRect& area);
 
+// `outer` made no larger than `area`, though never smaller than `least`, and then kept inside
+// it: bounds from a larger screen come back wholly on a smaller one.
+QRect fittedInside(const QRect& outer, const QRect& area, const QSize& least);
+
 // The inner size of a window whose outer size is `outer` and whose frame is `frame`.
 QSize innerSize(const QSize& outer, const QMargins& frame);
 

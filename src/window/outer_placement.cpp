@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include "window/outer_geometry.h"
 
@@ -21,12 +22,16 @@ constexpr int kFrameSettleMs = 1000;
 // A window manager that keeps the window elsewhere has the last word.
 constexpr int kMostApplications = 6;
 constexpr int kPollMs = 50;
+// A window manager that maximises a window may move and resize it just before it reports the
+// new state: the normal bounds are taken once the window has been still for a moment.
+constexpr int kCaptureMs = 250;
 
-QRect availableArea(const QRect& outer) {
-    QScreen* screen = QGuiApplication::screenAt(outer.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : outer;
-}
+// A Wayland client is not told where the desktop's panels are (its screen's available area is
+// the whole screen): a window fitted to the screen leaves room for a panel or two.
+constexpr int kPanelRoom = 64;
+
+constexpr Qt::WindowStates kNotNormal =
+    Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 
 // The frame as the platform reports it, or nothing while it is unknown. A negative margin
 // belongs to a frame still being built.
@@ -40,21 +45,36 @@ QMargins knownFrame(const QWidget& window) {
 
 }  // namespace
 
+bool OuterPlacement::positionsKnown() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 OuterPlacement::OuterPlacement(QWidget& window)
     : QObject(&window),
       window_(window),
       // An X11 window manager frames a window after it is mapped, and answers requests late.
-      // Other platforms know the frame when the window is made (or keep positions to
-      // themselves), and the test platforms resize at once.
-      framedLate_(QGuiApplication::platformName() == QLatin1String("xcb")) {
+      // Elsewhere the frame is known once the window is shown, or just after, and stays.
+      framedLate_(QGuiApplication::platformName() == QLatin1String("xcb")),
+      positionsKnown_(positionsKnown()) {
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &OuterPlacement::settle);
+    capture_.setSingleShot(true);
+    capture_.setInterval(kCaptureMs);
+    connect(&capture_, &QTimer::timeout, this, &OuterPlacement::captureNormal);
     window_.installEventFilter(this);
 }
 
-void OuterPlacement::place(const QRect& outer) {
-    wanted_ = keptInside(outer, availableArea(outer));
-    pending_ = framedLate_;
+void OuterPlacement::place(const QRect& outer, const QSize& least) {
+    // Without a position of its own the window is on the screen its compositor chose.
+    QScreen* screen = positionsKnown_ ? QGuiApplication::screenAt(outer.center()) : nullptr;
+    if (!screen) screen = window_.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QRect area = screen ? screen->availableGeometry() : QRect(outer.topLeft(), outer.size());
+    if (!positionsKnown_) area.adjust(0, 0, -kPanelRoom, -kPanelRoom);
+    wanted_ = fittedInside(outer, area, least);
+    normal_ = wanted_;
+    capture_.stop();
+    pending_ = true;
     applications_ = 0;
     apply(knownFrame(window_));
     if (window_.isVisible()) poll_.start();
@@ -72,21 +92,59 @@ void OuterPlacement::applyMinimum(const QMargins& frame) {
         window_.setMinimumSize(innerSize(minimumOuter_, frame));
 }
 
+bool OuterPlacement::inNormalState() const {
+    return !(window_.windowState() & kNotNormal);
+}
+
+QRect OuterPlacement::currentOuter() const {
+    const QRect frame = window_.frameGeometry();
+    return QRect(positionsKnown_ ? frame.topLeft() : wanted_.topLeft(), frame.size());
+}
+
+QRect OuterPlacement::normalOuter() const {
+    return inNormalState() ? currentOuter() : normal_;
+}
+
+void OuterPlacement::captureNormal() {
+    if (window_.isVisible() && inNormalState() && !pending_) normal_ = currentOuter();
+}
+
+void OuterPlacement::leavingNormal(const QWindowStateChangeEvent& change) {
+    if (change.oldState() & kNotNormal) return;
+    // The program asked for the new state: the window still has its normal bounds. When the
+    // window manager reports a state it has already set, it may have moved the window for it,
+    // and the bounds last taken stand.
+    if (window_.isVisible() && !pending_ && !change.spontaneous()) normal_ = currentOuter();
+}
+
 bool OuterPlacement::eventFilter(QObject* watched, QEvent* event) {
-    if (pending_ && watched == &window_) {
-        switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::WindowStateChange:
+    if (watched != &window_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::WindowStateChange:
+            if (!inNormalState()) leavingNormal(*static_cast<QWindowStateChangeEvent*>(event));
+            [[fallthrough]];
+        case QEvent::Show:
+            // Bounds seen on the way to another state are not the normal ones.
+            capture_.stop();
+            if (pending_) {
                 quiet_.start();
                 poll_.start();
-                break;
-            case QEvent::Move:
-            case QEvent::Resize:
+                // A frame known at once is applied before anyone else sizes the window.
+                if (!framedLate_) settle();
+            } else if (inNormalState()) {
+                // Restored: the window manager puts the normal bounds back in a moment.
+                capture_.start();
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (pending_)
                 settle();
-                break;
-            default:
-                break;
-        }
+            else if (inNormalState())
+                capture_.start();
+            break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -98,25 +156,32 @@ bool OuterPlacement::placedAsBare() const {
 
 void OuterPlacement::settle() {
     if (!pending_) return;
-    const Qt::WindowStates state = window_.windowState();
-    if (!window_.isVisible() ||
-        (state & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+    if (!window_.isVisible() || !inNormalState()) {
         // The bounds are the normal ones: they wait for the normal state.
         poll_.stop();
         return;
     }
     const QMargins frame = knownFrame(window_);
-    const bool settled =
-        quiet_.isValid() && quiet_.elapsed() >= (frame.isNull() ? kFrameWaitMs : kFrameSettleMs);
+    const auto quietFor = [&](int ms) { return quiet_.isValid() && quiet_.elapsed() >= ms; };
+    if (!framedLate_) {
+        // The frame, once known, stays: applied once it shows, and done.
+        if (frame != applied_ && applications_ < kMostApplications) apply(frame);
+        if (!frame.isNull() || quietFor(kFrameWaitMs)) finish();
+        return;
+    }
+    const bool settled = quietFor(frame.isNull() ? kFrameWaitMs : kFrameSettleMs);
     if (!settled && applications_ < kMostApplications &&
         (frame != applied_ || (!frame.isNull() && placedAsBare()))) {
         apply(frame);
         return;
     }
-    if (settled) {
-        pending_ = false;
-        poll_.stop();
-    }
+    if (settled) finish();
+}
+
+void OuterPlacement::finish() {
+    pending_ = false;
+    poll_.stop();
+    captureNormal();
 }
 
 void OuterPlacement::apply(const QMargins& frame) {
@@ -126,7 +191,8 @@ void OuterPlacement::apply(const QMargins& frame) {
     applyMinimum(frame);
     // Both always, so that the window keeps them as its own rather than a size of its making.
     window_.resize(innerSize(wanted_.size(), frame));
-    window_.move(wanted_.topLeft());  // a window's position is its frame's
+    // A window's position is its frame's.
+    if (positionsKnown_) window_.move(wanted_.topLeft());
 }
 
 }  // namespace mofu

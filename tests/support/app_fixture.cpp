@@ -48,7 +48,7 @@ void AppFixture::writeDefaultSettings() const {
     const ScreenTwips screen{1024 * 15, 768 * 15};
     const SettingsValues defaults =
         loadSettings(ProfileReader(), screen, [](const QString&) { return false; }, {});
-    saveSettingsFile(appFolder_ + "Mofu.ini", liveSettingsFrom(defaults, screen));
+    saveSettingsFile(appFolder_ + "Mofu.ini", liveSettingsFrom(defaults));
 }
 
 App& AppFixture::start(const QString& commandLine) {

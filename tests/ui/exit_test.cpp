@@ -8,9 +8,11 @@
 
 #include "app_fixture.h"
 #include "platform/profile.h"
+#include "settings/settings.h"
 #include "speech/questions.h"
 #include "window/controls.h"
 #include "window/form1.h"
+#include "window/outer_placement.h"
 
 using namespace mofu;
 
@@ -128,22 +130,68 @@ private slots:
         QCOMPARE(frame.x() * 15, 600);  // the window really was where the file says
     }
 
-    void yesWhileMaximisedStoresTheDefaultSize() {
+    void yesWhileNotNormalKeepsTheNormalBounds_data() {
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("maximised") << Qt::WindowMaximized << "2";
+        QTest::newRow("minimised") << Qt::WindowMinimized << "1";
+    }
+
+    void yesWhileNotNormalKeepsTheNormalBounds() {
+        QFETCH(Qt::WindowState, state);
+        QFETCH(QString, stored);
         AppFixture f;
         f.writeDefaultSettings();
         f.start();
-        f.form().setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!f.form().outerPlacement().settling());
+        const QRect normal = f.form().frameGeometry();
+        // The first run's size, grown to the smallest the layout allows.
+        QCOMPARE(normal.size(), QSize(609, 446));
+        f.form().setWindowState(state);
+        if (state == Qt::WindowMaximized) QTRY_VERIFY(f.form().frameGeometry() != normal);
         f.app().askExit();
         clickAnswer(f, 0);
-
-        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        const ProfileReader ini = ProfileReader::fromFile(f.path("Mofu.ini"));
-        QCOMPARE(ini.value("Size", "State"), QString("2"));
-        QCOMPARE(ini.value("Size", "Width"), QString("7668"));
-        QCOMPARE(ini.value("Size", "Height"), QString("5616"));
-        QCOMPARE(ini.value("Size", "Left"), QString::number(screen.width() * 15 / 2.0 - 3834));
-        QCOMPARE(ini.value("Size", "Top"), QString::number(screen.height() * 15 / 2.0 - 2808));
         QVERIFY(allClosed(f.app()));
+
+        const ProfileReader ini = ProfileReader::fromFile(f.path("Mofu.ini"));
+        QCOMPARE(ini.value("Size", "State"), stored);
+        QCOMPARE(ini.value("Size", "Left"), QString::number(normal.x() * 15));
+        QCOMPARE(ini.value("Size", "Top"), QString::number(normal.y() * 15));
+        QCOMPARE(ini.value("Size", "Width"), QString::number(normal.width() * 15));
+        QCOMPARE(ini.value("Size", "Height"), QString::number(normal.height() * 15));
+    }
+
+    // The frame this platform reports is known only once the window is shown: the bounds are
+    // applied again then, and run after run the window keeps its size and place.
+    void boundsSurviveRuns() {
+        const QStringList size{"1500", "1200", "9600", "7200"};
+        const QStringList keys{"Left", "Top", "Width", "Height"};
+        LiveSettings live = liveSettingsFrom(loadSettings(
+            ProfileReader(), {800 * 15, 600 * 15}, [](const QString&) { return false; }, {}));
+        live.left = 1500;
+        live.top = 1200;
+        live.width = 9600;
+        live.height = 7200;
+        ProfileWriter writer;
+        saveSettings(live, writer);
+        QByteArray file = writer.toBytes();
+        for (int run = 1; run <= 3; ++run) {
+            AppFixture f;
+            f.writeFile("Mofu.ini", file);
+            f.start();
+            QTRY_VERIFY(!f.form().outerPlacement().settling());
+            QCOMPARE(f.form().frameGeometry(), QRect(100, 80, 640, 480));
+            f.finishTyping();
+            f.app().askExit();
+            clickAnswer(f, 0);
+            file = readAll(f.path("Mofu.ini"));
+            const ProfileReader ini(file);
+            for (int i = 0; i < keys.size(); ++i)
+                QVERIFY2(ini.value("Size", keys[i]) == size[i],
+                         qPrintable(QStringLiteral("run %1: %2=%3")
+                                        .arg(run)
+                                        .arg(keys[i], ini.value("Size", keys[i]))));
+        }
     }
 
     void readOnlySettingsFileIsReportedAndKept() {

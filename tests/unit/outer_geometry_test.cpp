@@ -44,6 +44,35 @@ INSTANTIATE_TEST_SUITE_P(
         InsideCase{
             "second monitor", {2000, 100, 640, 480}, {1024, 0, 800, 600}, {1184, 100, 640, 480}}));
 
+class FittedInside : public testing::TestWithParam<InsideCase> {};
+
+TEST_P(FittedInside, ShrinksToTheAreaDownToTheLeastThenKeepsInside) {
+    const InsideCase& c = GetParam();
+    EXPECT_EQ(fittedInside(c.outer, c.area, QSize(609, 446)), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FittedInside,
+    testing::Values(
+        InsideCase{"fits: unchanged", {100, 80, 640, 480}, {0, 0, 1024, 768}, {100, 80, 640, 480}},
+        InsideCase{"from a larger screen: as high as the area, moved up",
+                   {60, 40, 900, 700},
+                   {0, 0, 1024, 600},
+                   {60, 0, 900, 600}},
+        InsideCase{"wider and higher than the area: the whole area",
+                   {0, 0, 1280, 1024},
+                   {0, 0, 1024, 600},
+                   {0, 0, 1024, 600}},
+        InsideCase{"under a panel", {0, 0, 900, 700}, {0, 30, 1024, 570}, {0, 30, 900, 570}},
+        InsideCase{"area below the least: the least, top-left inside",
+                   {100, 100, 900, 700},
+                   {0, 0, 640, 400},
+                   {0, 0, 640, 446}},
+        InsideCase{"second monitor, smaller",
+                   {1100, 50, 900, 700},
+                   {1024, 0, 800, 600},
+                   {1024, 0, 800, 600}}));
+
 TEST(InnerSize, TakesTheFrameAway) {
     EXPECT_EQ(innerSize(QSize(640, 480), QMargins(1, 20, 1, 5)), QSize(638, 455));
     EXPECT_EQ(innerSize(QSize(640, 480), QMargins()), QSize(640, 480));

@@ -65,7 +65,7 @@ struct Load {
 ProfileWriter validFile() {
     Load load;
     ProfileWriter writer;
-    saveSettings(liveSettingsFrom(load(ProfileReader()), kScreen), writer);
+    saveSettings(liveSettingsFrom(load(ProfileReader())), writer);
     return writer;
 }
 
@@ -418,7 +418,7 @@ TEST(SettingsLoad, LauncherWithMissingApplication) {
 
 TEST(SettingsBoxes, Texts) {
     EXPECT_EQ(repairReportText(u("[ 拡大率 ] [ ファイルタイプ ]\r\n")),
-              u("『 Mofu.ini 』ファイルに以下の設定情報がありません。\r\n"
+              u("『 Mofu.ini 』ファイルに以下の設定情報がないか、値が正しくありません。\r\n"
                 "設定は初期の状態に修正されました。\r\n"
                 "\r\n"
                 "修正された設定情報 : \r\n"
@@ -459,7 +459,7 @@ QString savedText(const LiveSettings& live) {
 
 LiveSettings firstRunLive() {
     Load load;
-    return liveSettingsFrom(load(ProfileReader()), kScreen);
+    return liveSettingsFrom(load(ProfileReader()));
 }
 
 TEST(SettingsSave, Formats) {
@@ -488,22 +488,27 @@ TEST(SettingsSave, Formats) {
          },
          {"Left=3838.5", "Top=0", "Width=9000", "Height=6015", "State=0"},
          {}},
-        {"maximisedOnOddScreen",
+        // Maximised or minimised, the normal bounds are kept, never the default size.
+        {"maximisedKeepsTheNormalBounds",
          [](LiveSettings& l) {
              l.windowState = 2;
-             l.left = 0;
-             l.width = 28800;
-             l.screen = {28815, 16200};
+             l.left = 1500;
+             l.top = 1200;
+             l.width = 13500;
+             l.height = 10500;
          },
-         {"Left=10573.5", "Top=5292", "Width=7668", "Height=5616", "State=2"},
-         {}},
-        {"minimised",
+         {"Left=1500", "Top=1200", "Width=13500", "Height=10500", "State=2"},
+         {"Width=7668", "Height=5616"}},
+        {"minimisedKeepsTheNormalBounds",
          [](LiveSettings& l) {
              l.windowState = 1;
-             l.left = -32000;
+             l.left = 3838.5;
+             l.top = 0;
+             l.width = 9135;
+             l.height = 6690;
          },
-         {"Left=10566", "Top=5292", "State=1"},
-         {}},
+         {"Left=3838.5", "Top=0", "Width=9135", "Height=6690", "State=1"},
+         {"Width=7668", "Height=5616"}},
         {"displayModes",
          [](LiveSettings& l) {
              l.fileSizeVisible = false;
@@ -644,7 +649,6 @@ TEST(SettingsSave, RoundTrip) {
     live.top = 16200;
     live.width = 0;
     live.height = 9000;
-    live.screen = kScreen;
     live.fileSizeVisible = false;
     live.fileUnit = u("B");
     live.colorVisible = false;
@@ -667,20 +671,24 @@ TEST(SettingsSave, RoundTrip) {
     const SettingsValues v = load(ProfileReader::fromFile(path));
     EXPECT_EQ(v.repairList, QString());
     EXPECT_TRUE(load.missing.empty());
-    const LiveSettings back = liveSettingsFrom(v, kScreen);
+    const LiveSettings back = liveSettingsFrom(v);
 
     expectSameSettings(back, live);
 
-    // Saved while maximised: opens maximised, restoring to the default size centred.
-    live.windowState = 2;
-    ASSERT_TRUE(saveSettingsFile(path, live).ok());
-    const SettingsValues maximised = load(ProfileReader::fromFile(path));
-    EXPECT_EQ(maximised.repairList, QString());
-    EXPECT_EQ(maximised.windowState, 2);
-    EXPECT_EQ(maximised.width, 7668);
-    EXPECT_EQ(maximised.height, 5616);
-    EXPECT_EQ(maximised.left, 10566);
-    EXPECT_EQ(maximised.top, 5292);
+    // Saved while maximised: opens maximised, restoring to the normal bounds it had; saved
+    // while minimised: opens normal at them.
+    for (const int state : {2, 1}) {
+        SCOPED_TRACE(state);
+        live.windowState = state;
+        ASSERT_TRUE(saveSettingsFile(path, live).ok());
+        const SettingsValues v = load(ProfileReader::fromFile(path));
+        EXPECT_EQ(v.repairList, QString());
+        EXPECT_EQ(v.windowState, state == 2 ? 2 : 0);
+        EXPECT_EQ(v.left, live.left);
+        EXPECT_EQ(v.top, live.top);
+        EXPECT_EQ(v.width, live.width);
+        EXPECT_EQ(v.height, live.height);
+    }
 }
 
 TEST(SettingsSave, ReadOnlyFileIsRefusedAndKept) {
@@ -783,8 +791,7 @@ LiveSettings randomLive(RandomText& r, QSet<QString>* applications) {
         l.highName[i] = r.text(false);
     }
     l.gameVisible = r.coin();
-    l.windowState = 0;
-    l.screen = kScreen;
+    l.windowState = r.coin() ? 0 : 2;  // a saved 1 reads back as 0
     l.width = r.between(0, 400000) / 2.0;
     l.height = r.between(0, 400000) / 2.0;
     l.left = r.between(0, int(kScreen.width) * 2) / 2.0;
@@ -816,7 +823,7 @@ TEST(SettingsRoundTrip, EveryValueWrittenReadsBackTheSame) {
             loadSettings(ProfileReader::fromFile(path), kScreen,
                          [&](const QString& p) { return applications.contains(p); }, {});
         ASSERT_EQ(v.repairList, QString());
-        expectSameSettings(liveSettingsFrom(v, kScreen), live);
+        expectSameSettings(liveSettingsFrom(v), live);
     }
 }
 

@@ -1,6 +1,7 @@
 // The main window on a screen smaller than its smallest size (640 x 400): stored bounds that do
-// not fit are moved inside the screen with the caption reachable, and maximising, which such a
-// screen cannot hold, makes the mascot say so and returns the window to its normal state.
+// not fit are fitted down to the smallest size and moved inside the screen with the caption
+// reachable, and maximising, which such a screen cannot hold, makes the mascot say so and returns
+// the window to its normal state.
 
 #include <QtTest>
 
@@ -10,7 +11,7 @@
 using namespace mofu;
 using namespace mofu::x11;
 
-Q_DECLARE_METATYPE(mofu::x11::StoredBounds)
+Q_DECLARE_METATYPE(mofu::StoredBounds)
 
 class SmallScreenTest : public QObject {
     Q_OBJECT
@@ -19,9 +20,10 @@ private slots:
     void boundsAreKeptOnTheScreen_data() {
         QTest::addColumn<StoredBounds>("stored");
         QTest::addColumn<QRect>("expected");
-        // As wide as the screen and too high for it: the caption at the screen's top.
+        // As wide as the screen and too high for it: fitted down to the smallest height, the
+        // caption at the screen's top.
         QTest::newRow("640 x 480 at 400, 300")
-            << StoredBounds{6000, 4500, 9600, 7200, 0} << QRect(0, 0, 640, 480);
+            << StoredBounds{6000, 4500, 9600, 7200, 0} << QRect(0, 0, 640, 446);
         // Fits, until the layout grows it to the smallest size: then moved back inside.
         QTest::newRow("511 x 374 centred")
             << StoredBounds{960, 195, 7665, 5610, 0} << QRect(31, 0, 609, 446);
@@ -31,20 +33,14 @@ private slots:
         QFETCH(StoredBounds, stored);
         QFETCH(QRect, expected);
         AppFixture f;
-        writeSettings(f, stored);
-        f.start();
-        QTRY_VERIFY_WITH_TIMEOUT(framed(f.form()), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.form().outerPlacement().settling(), kWait);
+        startFramed(f, stored);
         QTRY_COMPARE_WITH_TIMEOUT(f.form().frameGeometry(), expected, kWait);
     }
 
     void maximisingSaysTheScreenIsTooSmall() {
         if (!underWindowManager()) QSKIP("without a window manager nothing maximises a window");
         AppFixture f;
-        writeSettings(f, {0, 0, 9135, 6690, 0});
-        f.start();
-        QTRY_VERIFY_WITH_TIMEOUT(framed(f.form()), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.form().outerPlacement().settling(), kWait);
+        startFramed(f, {0, 0, 9135, 6690, 0});
         f.finishTyping();
         f.form().setWindowState(Qt::WindowMaximized);
         QTRY_VERIFY_WITH_TIMEOUT(f.spoken().contains(QStringLiteral("解像度が小さ過ぎて")), kWait);

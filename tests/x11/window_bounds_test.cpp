@@ -1,6 +1,6 @@
 // The main window's stored bounds on a real X server: the settings keep the outer frame, and a
 // start followed by an exit leaves them exactly as they were, run after run, with or without a
-// window manager; a maximised exit comes back maximised with sensible normal bounds; the first
+// window manager; a maximised or minimised exit keeps the normal bounds the window had; the first
 // layout already counts the outer size, so nothing moves when the frame appears.
 
 #include <QtTest>
@@ -11,26 +11,7 @@
 using namespace mofu;
 using namespace mofu::x11;
 
-Q_DECLARE_METATYPE(mofu::x11::StoredBounds)
-
-namespace {
-
-// Starts the program with `stored`, waits until the frame is where it will stay.
-void startFramed(AppFixture& f, const StoredBounds& stored) {
-    writeSettings(f, stored);
-    f.start();
-    QTRY_VERIFY_WITH_TIMEOUT(framed(f.form()), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.form().outerPlacement().settling(), kWait);
-}
-
-StoredBounds exitAndRead(AppFixture& f) {
-    f.finishTyping();
-    exitWithYes(f);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(!f.form().isVisible(), kWait); }();
-    return readSettings(f);
-}
-
-}  // namespace
+Q_DECLARE_METATYPE(mofu::StoredBounds)
 
 class WindowBoundsTest : public QObject {
     Q_OBJECT
@@ -76,23 +57,45 @@ private slots:
         QVERIFY(path->geometry().bottom() < f.form().height());
     }
 
-    void maximisedExitComesBackMaximised() {
+    // Exit while maximised: the file keeps the normal bounds the window had (resized by the
+    // user, or as it was placed), and the next start opens maximised and restores to them.
+    // Maximised by the program, or by the window manager (the window learns its new state only
+    // from the window manager's report, as when the user clicks its maximise button).
+    void maximisedExitKeepsTheNormalBounds_data() {
+        QTest::addColumn<QSize>("resizedTo");
+        QTest::addColumn<bool>("byWindowManager");
+        QTest::newRow("as placed") << QSize() << false;
+        QTest::newRow("resized first") << QSize(700, 520) << false;
+        QTest::newRow("by the window manager") << QSize() << true;
+    }
+
+    void maximisedExitKeepsTheNormalBounds() {
         if (!underWindowManager()) QSKIP("without a window manager nothing maximises a window");
-        StoredBounds stored{1500, 1200, 9600, 7200, 0};
+        QFETCH(QSize, resizedTo);
+        QFETCH(bool, byWindowManager);
+        const StoredBounds stored{1500, 1200, 9600, 7200, 0};
+        QRect normal = stored.pixels();
         StoredBounds after;
         {
             AppFixture f;
             startFramed(f, stored);
-            f.form().setWindowState(Qt::WindowMaximized);
+            if (resizedTo.isValid()) {
+                const QSize frame = f.form().frameGeometry().size() - f.form().size();
+                f.form().resize(resizedTo - frame);
+                QTRY_COMPARE_WITH_TIMEOUT(f.form().frameGeometry().size(), resizedTo, kWait);
+                normal = f.form().frameGeometry();
+            }
+            if (byWindowManager)
+                f.form().windowHandle()->setWindowStates(Qt::WindowMaximized);
+            else
+                f.form().setWindowState(Qt::WindowMaximized);
+            QTRY_VERIFY_WITH_TIMEOUT(f.form().isMaximized(), kWait);
             QTRY_VERIFY_WITH_TIMEOUT(f.form().frameGeometry().width() > 900, kWait);
             after = exitAndRead(f);
         }
-        QCOMPARE(after.state, 2);
-        // The default size, centred on the screen.
-        const QRect normal = after.pixels();
-        const QPoint off = normal.center() - screenGeometry().center();
-        QVERIFY2(off.manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("centre off by %1, %2").arg(off.x()).arg(off.y())));
+        const StoredBounds expected{normal.x() * 15.0, normal.y() * 15.0, normal.width() * 15.0,
+                                    normal.height() * 15.0, 2};
+        QCOMPARE(after, expected);
 
         AppFixture f;
         writeSettings(f, after);
@@ -102,10 +105,18 @@ private slots:
         f.form().setWindowState(Qt::WindowNoState);
         QTRY_VERIFY_WITH_TIMEOUT(!f.form().isMaximized(), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!f.form().outerPlacement().settling(), kWait);
-        // Restored to the stored normal bounds, grown to the smallest size where they are less.
-        const QSize least(609, 446);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form().frameGeometry().size(), normal.size().expandedTo(least),
-                                  kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form().frameGeometry(), normal, kWait);
+    }
+
+    void minimisedExitKeepsTheNormalBounds() {
+        if (!underWindowManager()) QSKIP("without a window manager nothing minimises a window");
+        const StoredBounds stored{1500, 1200, 9600, 7200, 0};
+        AppFixture f;
+        startFramed(f, stored);
+        f.form().setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form().windowHandle()->isExposed(), kWait);
+        const StoredBounds after = exitAndRead(f);
+        QCOMPARE(after, (StoredBounds{1500, 1200, 9600, 7200, 1}));
     }
 };
 
