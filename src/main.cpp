@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include "app/app.h"
 #include "app/app_folder.h"
 #include "app/command_line.h"
+#include "reader_host/helper.h"
+#include "reader_host/reader_host.h"
 #include "viewer/prefetch.h"
 #include "window/warm_up.h"
 
@@ -24,6 +27,9 @@ void onTerminate(int) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The program's own executable is also its reader helper.
+    if (const int status = mofu::reader_host::serveIfAsked(argc, argv); status >= 0) return status;
+    mofu::reader_host::ReaderHost::shared().setProgram(QStringLiteral("/proc/self/exe"));
     mofu::warm_up::start();
     // A picture named on the command line is decoded while the window is being built.
     {
@@ -58,5 +64,7 @@ int main(int argc, char* argv[]) {
                      [&app](QSessionManager&) { app.endSession(); });
 
     app.start();
+    // The helper loads its readers while the user looks at the window, not while it is built.
+    QTimer::singleShot(0, &app, [] { mofu::reader_host::ReaderHost::shared().startAhead(); });
     return QApplication::exec();
 }
