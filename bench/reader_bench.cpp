@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "reader_host/reader_host.h"
@@ -47,11 +49,25 @@ struct Sample {
 };
 
 const Sample& sample(const char* format, int width) {
-    static const Sample webpSmall("webp", 1280, 853), webpLarge("webp", 4000, 3000),
-        tiffSmall("tiff", 1280, 853), tiffLarge("tiff", 4000, 3000);
+    static const Sample webpTiny("webp", 16, 16), webpSmall("webp", 1280, 853),
+        webpLarge("webp", 4000, 3000), tiffTiny("tiff", 16, 16), tiffSmall("tiff", 1280, 853),
+        tiffLarge("tiff", 4000, 3000);
     const bool webp = QByteArray(format) == "webp";
+    if (width == 16) return webp ? webpTiny : tiffTiny;
     if (width == 1280) return webp ? webpSmall : tiffSmall;
     return webp ? webpLarge : tiffLarge;
+}
+
+// The CPU time the helper has used, in ms (user and system, from /proc).
+double helperCpuMs() {
+    const pid_t pid = mofu::reader_host::ReaderHost::shared().helperPid();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid == 0 || !stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 /
+           double(::sysconf(_SC_CLK_TCK));
 }
 
 const char* formatOf(const benchmark::State& state) {
@@ -62,6 +78,8 @@ const char* formatOf(const benchmark::State& state) {
 void BM_Sandboxed(benchmark::State& state) {
     const Sample& s = sample(formatOf(state), int(state.range(1)));
     mofu::reader_host::ReaderHost::shared().startAhead();
+    if (mofu::decodePicture(s.path).error != 0) state.SkipWithError("no helper");
+    const double cpuBefore = helperCpuMs();
     for (auto _ : state) {
         const mofu::DecodedPicture picture = mofu::decodePicture(s.path);
         if (picture.error != 0 || picture.image.size() != s.size) {
@@ -70,6 +88,8 @@ void BM_Sandboxed(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(picture.image.constBits());
     }
+    state.counters["helper_cpu_ms"] =
+        benchmark::Counter(helperCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
     state.SetLabel(formatOf(state));
 }
 
@@ -93,7 +113,7 @@ void BM_InProcess(benchmark::State& state) {
 
 void arguments(benchmark::internal::Benchmark* b) {
     for (const int format : {0, 1})
-        for (const int width : {1280, 4000})
+        for (const int width : {16, 1280, 4000})
             b->Args({format, width});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -63,7 +63,8 @@ int pixelsToMemfd(const QImage& picture, Reply* reply) {
     if (fd < 0) return -1;
     bool written = ::ftruncate(fd, off_t(size)) == 0;
     if (written) {
-        void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        void* memory =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
         written = memory != MAP_FAILED;
         if (written) {
             std::memcpy(memory, image.constBits(), size);
@@ -97,7 +98,7 @@ QImage pixelsFromMemfd(int fd, const Reply& reply) {
     // change the pixels while they are shown.
     struct stat st {};
     if (::fcntl(fd, F_GET_SEALS) != kSeals || ::fstat(fd, &st) != 0 || st.st_size < size) return {};
-    void* memory = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+    void* memory = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (memory == MAP_FAILED) return {};
     auto* mapping = new std::pair<void*, std::size_t>(memory, std::size_t(size));
     return QImage(static_cast<const uchar*>(memory), reply.width, reply.height, reply.bytesPerLine,
