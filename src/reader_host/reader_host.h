@@ -83,7 +83,7 @@ private:
     QString program_;
     std::function<pid_t(int socket)> starter_;
     Limits limits_;
-    int replyTimeoutMs_ = 40000;
+    int replyTimeoutMs_ = 60000;
     int socket_ = -1;
     std::atomic<pid_t> pid_{0};
     std::atomic<pid_t> busy_{0};

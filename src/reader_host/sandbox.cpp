@@ -13,6 +13,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "platform/late_library.h"
 #include "reader_host/landlock.h"
 
 namespace mofu::reader_host {
@@ -101,38 +102,57 @@ std::uint64_t cpuSecondsUsed() {
     return std::uint64_t(used.tv_sec);
 }
 
+// libseccomp, opened by the helper alone: the program itself starts without it.
+struct Seccomp {
+    static constexpr char kLibrary[] = "libseccomp.so.2";
+    decltype(&seccomp_init) init = lateFunction<decltype(init)>(kLibrary, "seccomp_init");
+    decltype(&seccomp_attr_set) attrSet =
+        lateFunction<decltype(attrSet)>(kLibrary, "seccomp_attr_set");
+    decltype(&seccomp_rule_add_array) ruleAdd =
+        lateFunction<decltype(ruleAdd)>(kLibrary, "seccomp_rule_add_array");
+    decltype(&seccomp_load) load = lateFunction<decltype(load)>(kLibrary, "seccomp_load");
+    decltype(&seccomp_release) release =
+        lateFunction<decltype(release)>(kLibrary, "seccomp_release");
+
+    bool found() const { return init && attrSet && ruleAdd && load && release; }
+};
+
 bool loadFilter() {
+    const Seccomp seccomp;
+    if (!seccomp.found()) return false;
     // Anything not allowed fails with EPERM: a library that probes (a cache write of fontconfig,
     // a look for a session bus) carries on without it.
-    scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ERRNO(EPERM));
+    scmp_filter_ctx filter = seccomp.init(SCMP_ACT_ERRNO(EPERM));
     if (!filter) return false;
     // Threads that Qt started before the filter are bound by it too.
-    bool ok = ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1) == 0;
-    auto allow = [&](int call, std::initializer_list<scmp_arg_cmp> conditions = {}) {
-        ok = ok && ::seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, call,
-                                            unsigned(conditions.size()), conditions.begin()) == 0;
+    bool ok = seccomp.attrSet(filter, SCMP_FLTATR_CTL_TSYNC, 1) == 0;
+    auto rule = [&](std::uint32_t action, int call,
+                    std::initializer_list<scmp_arg_cmp> conditions = {}) {
+        ok = ok && seccomp.ruleAdd(filter, action, call, unsigned(conditions.size()),
+                                   conditions.begin()) == 0;
     };
     for (const int call : kAllowed)
-        allow(call);
+        rule(SCMP_ACT_ALLOW, call);
     // Files are opened for reading only (fonts, Qt's plugins, fontconfig's caches).
     // (O_TMPFILE carries O_DIRECTORY, which reading a folder needs: only its own bit is tested.)
     constexpr scmp_datum_t kWriting =
         O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | (O_TMPFILE & ~O_DIRECTORY);
-    allow(SCMP_SYS(openat), {SCMP_A2(SCMP_CMP_MASKED_EQ, kWriting, 0)});
-    allow(SCMP_SYS(open), {SCMP_A1(SCMP_CMP_MASKED_EQ, kWriting, 0)});
+    rule(SCMP_ACT_ALLOW, SCMP_SYS(openat), {SCMP_A2(SCMP_CMP_MASKED_EQ, kWriting, 0)});
+    rule(SCMP_ACT_ALLOW, SCMP_SYS(open), {SCMP_A1(SCMP_CMP_MASKED_EQ, kWriting, 0)});
     // Threads only, never a new process. glibc's clone3 passes its flags in memory that a
     // filter cannot read: it is refused with ENOSYS, and glibc falls back to clone.
-    allow(SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)});
-    ok = ok && ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0;
+    rule(SCMP_ACT_ALLOW, SCMP_SYS(clone),
+         {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)});
+    rule(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3));
     // Its own limits only (the CPU allowance of each picture), and signals to itself (abort).
-    allow(SCMP_SYS(prlimit64), {SCMP_A0(SCMP_CMP_EQ, 0)});
+    rule(SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), {SCMP_A0(SCMP_CMP_EQ, 0)});
     const scmp_datum_t self = scmp_datum_t(::getpid());
-    allow(SCMP_SYS(tgkill), {SCMP_A0(SCMP_CMP_EQ, self)});
-    allow(SCMP_SYS(kill), {SCMP_A0(SCMP_CMP_EQ, self)});
+    rule(SCMP_ACT_ALLOW, SCMP_SYS(tgkill), {SCMP_A0(SCMP_CMP_EQ, self)});
+    rule(SCMP_ACT_ALLOW, SCMP_SYS(kill), {SCMP_A0(SCMP_CMP_EQ, self)});
     // Qt names its worker threads.
-    allow(SCMP_SYS(prctl), {SCMP_A0(SCMP_CMP_EQ, PR_SET_NAME)});
-    ok = ok && ::seccomp_load(filter) == 0;
-    ::seccomp_release(filter);
+    rule(SCMP_ACT_ALLOW, SCMP_SYS(prctl), {SCMP_A0(SCMP_CMP_EQ, PR_SET_NAME)});
+    ok = ok && seccomp.load(filter) == 0;
+    seccomp.release(filter);
     return ok;
 }
 

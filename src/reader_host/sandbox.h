@@ -9,7 +9,7 @@ namespace mofu::reader_host {
 
 struct Limits {
     std::uint64_t addressSpaceBytes = std::uint64_t(4) << 30;
-    int cpuSecondsPerPicture = 20;
+    int cpuSecondsPerPicture = 30;
     // What one helper may spend in all before it is replaced by a new one.
     int cpuSecondsInAll = 1800;
 };

@@ -68,7 +68,7 @@ protected:
         ReaderHost& host = ReaderHost::shared();
         host.setStarter(nullptr);
         host.setLimits(Limits());
-        host.setReplyTimeout(40000);
+        host.setReplyTimeout(60000);
         host.setProgram(QStringLiteral(MOFU_VIEWER_PATH));
         host.setUnavailableNotice(nullptr);
     }
