@@ -63,8 +63,9 @@ int main(int argc, char* argv[]) {
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &app,
                      [&app](QSessionManager&) { app.endSession(); });
 
-    app.start();
-    // The helper loads its readers while the user looks at the window, not while it is built.
+    // The helper loads its readers once the window is up (or while a first-run box waits), not
+    // while the window is being built.
     QTimer::singleShot(0, &app, [] { mofu::reader_host::ReaderHost::shared().startAhead(); });
+    app.start();
     return QApplication::exec();
 }
