@@ -10,7 +10,8 @@
 
 #include "fuzz_common.h"
 #include "fuzz_types.h"
-#include "viewer/decoder.h"
+#include "viewer/colour_profile.h"
+#include "viewer/decode_formats.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mofu::fuzz::startQt();
@@ -21,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const QByteArray picture = mofu::fuzz::stampedPicture(
         data[0], QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
-    const mofu::DecodedPicture decoded = mofu::decodePictureData(picture);
+    // The readers themselves, as the program and its helper run them.
+    mofu::decode::setAllocationLimit();
+    mofu::DecodedPicture decoded = mofu::decode::decodeByContent(picture);
+    mofu::decode::convertToSrgb(decoded.image);
     if (decoded.error == 0 && decoded.image.isNull())
         mofu::fuzz::broken(QStringLiteral("a null picture reported as decoded"));
     if (decoded.error != 0 && !decoded.image.isNull())

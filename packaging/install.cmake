@@ -29,11 +29,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the linker cannot see: the libraries the program opens when first needed, the
-# picture-format plugins it reads through Qt, the Japanese font of its texts and the fonts that
-# metafiles name.
+# What the linker cannot see: the libraries the program opens when first needed (libseccomp in
+# its reader helper), the picture-format plugins it reads through Qt, the Japanese font of its
+# texts and the fonts that metafiles name.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libemf2svg1, libcanberra0, qt6-image-formats-plugins, fonts-ipafont-gothic | fonts-noto-cjk, fonts-urw-base35")
+    "libemf2svg1, libcanberra0, libseccomp2, qt6-image-formats-plugins, fonts-ipafont-gothic | fonts-noto-cjk, fonts-urw-base35")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-wayland, libcanberra-pulse, sound-theme-freedesktop, xdg-utils")
 include(CPack)

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include "app/app.h"
 #include "app/app_folder.h"
 #include "app/command_line.h"
+#include "reader_host/helper.h"
+#include "reader_host/reader_host.h"
 #include "viewer/prefetch.h"
 #include "window/warm_up.h"
 
@@ -24,6 +27,9 @@ void onTerminate(int) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The program's own executable is also its reader helper.
+    if (const int status = mofu::reader_host::serveIfAsked(argc, argv); status >= 0) return status;
+    mofu::reader_host::ReaderHost::shared().setProgram(QStringLiteral("/proc/self/exe"));
     mofu::warm_up::start();
     // A picture named on the command line is decoded while the window is being built.
     {
@@ -59,6 +65,9 @@ int main(int argc, char* argv[]) {
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &app,
                      [&app](QSessionManager&) { app.endSession(); });
 
+    // The helper loads its readers once the window is up (or while a first-run box waits), not
+    // while the window is being built.
+    QTimer::singleShot(0, &app, [] { mofu::reader_host::ReaderHost::shared().startAhead(); });
     app.start();
     return QApplication::exec();
 }

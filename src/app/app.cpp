@@ -18,6 +18,8 @@
 #include "launcher/settings_dialog.h"
 #include "nav/jumps.h"
 #include "nav/navigator.h"
+#include "reader_host/reader_host.h"
+#include "reader_host/unavailable_line.h"
 #include "slideshow/form2.h"
 #include "slideshow/full_view.h"
 #include "speech/mascot_reactions.h"
@@ -91,9 +93,17 @@ App::App(Services services, QString appFolder, QString commandLine, QString star
     shortcuts_ = std::make_unique<Shortcuts>(x);
     framePacer_ = std::make_unique<FramePacer>(*form1_);
     wireShutdown();
+    // Said after the refused picture's own line, in place of it.
+    reader_host::ReaderHost::shared().setUnavailableNotice([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { context_->startS(reader_host::unavailableLine()); },
+            Qt::QueuedConnection);
+    });
 }
 
-App::~App() = default;
+App::~App() {
+    reader_host::ReaderHost::shared().setUnavailableNotice(nullptr);
+}
 
 QString App::caption() {
     return QStringLiteral("モフちゃんの画像ビューアー　　Version. %1. %2")

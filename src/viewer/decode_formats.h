@@ -84,6 +84,18 @@ DecodedPicture decodeIco(const QByteArray& data);
 DecodedPicture decodeAni(const QByteArray& data);
 DecodedPicture decodeGif(const QByteArray& data);
 
+// Whether the picture whose file begins with `head` is read in the program: JPEG, PNG, BMP and
+// GIF, the common formats whose readers are fuzzed and fast. Every other format is read by the
+// helper process (reader_host/), which runs decodeByContent.
+bool readInProgram(const QByteArray& head);
+
+// Every reader of this process, chosen by content; the colours are left as the file has them.
+// A new format's reader is added here, and so runs in the helper.
+DecodedPicture decodeByContent(const QByteArray& data);
+
+// Caps what Qt's readers may allocate for a picture (kMaxPictureMegabytes).
+void setAllocationLimit();
+
 // Any format Qt's readers know, detected from the content; `imageIndex` >= 0 picks an image of
 // a multi-image file.
 DecodedPicture decodeWithQt(const QByteArray& data, int imageIndex = -1,

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "reader_host/reader_host.h"
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
 
@@ -27,6 +28,10 @@ namespace {
 
 bool looksLikeBmp(const QByteArray& data) {
     return data.size() >= 2 && data[0] == 'B' && data[1] == 'M';
+}
+
+bool looksLikePng(const QByteArray& data) {
+    return data.startsWith("\x89PNG\r\n\x1a\n");
 }
 
 // The end of a run-length encoded pixel stream (the end-of-bitmap code), walked from `pos`.
@@ -155,6 +160,10 @@ private:
     qint64 size_ = 0;
 };
 
+}  // namespace
+
+namespace decode {
+
 void setAllocationLimit() {
     static const bool limitSet = [] {
         QImageReader::setAllocationLimit(kMaxPictureMegabytes);
@@ -162,10 +171,6 @@ void setAllocationLimit() {
     }();
     Q_UNUSED(limitSet);
 }
-
-}  // namespace
-
-namespace decode {
 
 bool looksLikeIco(const QByteArray& data) {
     const uchar* p = bytes(data);
@@ -250,6 +255,8 @@ DecodedPicture decodeWithQt(const QByteArray& data, int imageIndex, const char* 
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly)) return {QImage(), ErrDecoderFailure};
     QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
+    // A named format is read by its own reader or not at all.
+    if (format) reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     if (imageIndex > 0 && !reader.jumpToImage(imageIndex)) return invalidPicture();
     // Refuse from the header alone what the allocation limit would refuse after reading.
@@ -267,7 +274,11 @@ DecodedPicture decodeWithQt(const QByteArray& data, int imageIndex, const char* 
 
 }  // namespace decode
 
-namespace {
+namespace decode {
+
+bool readInProgram(const QByteArray& head) {
+    return looksLikeJpeg(head) || looksLikePng(head) || looksLikeBmp(head) || looksLikeGif(head);
+}
 
 DecodedPicture decodeByContent(const QByteArray& data) {
     if (data.isEmpty()) return invalidPicture();
@@ -276,15 +287,21 @@ DecodedPicture decodeByContent(const QByteArray& data) {
     if (looksLikeEmf(data)) return decodeEmf(data);
     if (looksLikeAni(data)) return decodeAni(data);
     if (looksLikeIco(data)) return decodeIco(data);
-    if (looksLikeBmp(data) && !bmpComplete(data)) return invalidPicture();
+    // The formats read in the program are read by their own reader only, never by another
+    // that a crafted file's first bytes might also satisfy.
+    if (looksLikeBmp(data))
+        return bmpComplete(data) ? decodeWithQt(data, -1, "bmp") : invalidPicture();
+    if (looksLikePng(data)) return decodeWithQt(data, -1, "png");
     if (looksLikeGif(data)) return decodeGif(data);
     return decodeWithQt(data);
 }
 
-}  // namespace
+}  // namespace decode
 
 DecodedPicture decodePictureData(const QByteArray& data) {
     setAllocationLimit();
+    if (data.isEmpty()) return invalidPicture();
+    if (!readInProgram(data)) return reader_host::ReaderHost::shared().decodeBytes(data);
     DecodedPicture picture = decodeByContent(data);
     convertToSrgb(picture.image);
     return picture;
@@ -299,13 +316,24 @@ DecodedPicture decodePicture(const QString& path) {
     QByteArray data;
     if (const int error = file.read(&data, std::min(file.size(), kHeadBytes)); error != ErrNone)
         return {QImage(), error};
+    if (data.isEmpty()) return invalidPicture();
     DecodedPicture picture;
     if (looksLikeJpeg(data)) {
         picture = decodeJpeg(JpegBytes{data, file.fd(), file.size()});
-    } else {
+    } else if (readInProgram(data)) {
         if (const int error = file.read(&data, file.size() - data.size()); error != ErrNone)
             return {QImage(), error};
         picture = decodeByContent(data);
+    } else {
+        // A stranger's format is read by the helper from the open file; the program reads the
+        // bytes itself only to play an animation, whose frames the helper decodes.
+        bool animated = false;
+        picture = reader_host::ReaderHost::shared().decodeFile(file.fd(), &animated);
+        if (animated) {
+            if (const int error = file.read(&data, file.size() - data.size()); error != ErrNone)
+                return {QImage(), error};
+            picture.animation = data;
+        }
     }
     convertToSrgb(picture.image);
     return picture;

@@ -7,7 +7,9 @@
 // readers for BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and
 // the extra plugins (WebP, TGA…), our own metafile player for WMF, libemf2svg for EMF (rendered
 // through Qt SVG), and a small reader of our own for ANI (the first frame). A picture that carries
-// a colour profile is converted to sRGB; one without is left as it is.
+// a colour profile is converted to sRGB; one without is left as it is. Only JPEG, PNG, BMP and GIF
+// are decoded in this process; every other format is decoded by the sandboxed reader helper
+// (reader_host/), and refused as an invalid picture when no helper can be started.
 //
 // Failures: a missing file 53, a missing folder 76, an unreadable file 75 (other errno e:
 // 10000 + e). Anything that no reader can decode is an invalid picture (481): empty, random or

@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include "reader_host/reader_host.h"
+#include "viewer/decode_formats.h"
+
 namespace mofu {
 
 namespace {
@@ -41,6 +44,13 @@ private:
 }  // namespace
 
 std::unique_ptr<FrameSource> openFrameSource(const QByteArray& encoded) {
+    if (encoded.isEmpty()) return nullptr;
+    if (!decode::readInProgram(encoded))
+        return reader_host::ReaderHost::shared().openFrames(encoded);
+    return openFrameSourceHere(encoded);
+}
+
+std::unique_ptr<FrameSource> openFrameSourceHere(const QByteArray& encoded) {
     if (encoded.isEmpty()) return nullptr;
     auto source = std::make_unique<QtFrameSource>(encoded);
     if (!source->rewind()) return nullptr;

@@ -22,6 +22,10 @@ public:
 };
 
 // A source for `encoded` at its first frame, or null when it is no animation any reader knows.
+// A GIF is read in the program; any other format's frames are decoded by the helper process.
 std::unique_ptr<FrameSource> openFrameSource(const QByteArray& encoded);
+
+// The same, read in this process whatever the format (the helper's side).
+std::unique_ptr<FrameSource> openFrameSourceHere(const QByteArray& encoded);
 
 }  // namespace mofu

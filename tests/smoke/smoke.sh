@@ -26,11 +26,23 @@ if [ -z "$found" ]; then
   echo "no viewable window named '$caption'"; cat viewer.log; kill -9 $pid 2>/dev/null; exit 1
 fi
 echo "found the window '$caption' ($found)"
+# The reader helper is started ahead from the copied executable, and ends with the program.
+helper=""
+for _ in $(seq 100); do
+  helper=$(pgrep -P $pid -f -- --mofu-reader-host || true)
+  [ -n "$helper" ] && break
+  sleep 0.1
+done
+if [ -z "$helper" ]; then echo "no reader helper was started"; cat viewer.log; kill -9 $pid; exit 1; fi
+grep -q '^Seccomp:[[:space:]]*2' /proc/$helper/status || { echo "the helper has no filter"; kill -9 $pid; exit 1; }
 kill -TERM $pid
 for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $pid 2>/dev/null; then echo "viewer did not end on SIGTERM"; kill -9 $pid; exit 1; fi
 wait $pid
 echo "viewer ended with status $?"
+running() { [ -e /proc/$1/stat ] && ! grep -q ') Z ' /proc/$1/stat 2>/dev/null; }
+for _ in $(seq 50); do running $helper || break; sleep 0.1; done
+if running $helper; then echo "the reader helper outlived the viewer"; kill -9 $helper; exit 1; fi
 INNER
 
 run() {  # folder, caption

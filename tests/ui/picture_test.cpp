@@ -1,11 +1,14 @@
 // Loading the focused file: the viewport, the overview, the names and sizes shown, the
 // announcement, broken and vanished files, and clearing when the list moves to another folder.
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
 
 #include "app_fixture.h"
+#include "reader_host/reader_host.h"
+#include "reader_host/unavailable_line.h"
 #include "speech_log.h"
 #include "test_pictures.h"
 #include "window/controls.h"
@@ -208,6 +211,37 @@ private slots:
 
         clickEntry(list, 0);  // the list works on
         QCOMPARE(text(f, "Label7"), QString("a.bmp"));
+    }
+
+    // No helper for the formats it reads: each such file is broken, and モフ says why once.
+    void noReaderHelper() {
+        auto& host = reader_host::ReaderHost::shared();
+        host.setProgram(QStringLiteral("/nonexistent/mofu-viewer"));
+        AppFixture f;
+        QImage tiff(9, 7, QImage::Format_RGB32);
+        tiff.fill(Qt::green);
+        QByteArray tiffBytes;
+        {
+            QBuffer buffer(&tiffBytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(tiff.save(&buffer, "TIFF"));
+        }
+        startWithFiles(f, {{"a.bmp", pictureBytes(QSize(4, 4), Qt::red)},
+                           {"b.tif", tiffBytes},
+                           {"c.tif", tiffBytes}});
+        f.find<FileList>("File1")->setPattern("*.BMP;*.TIF");
+        SpeechLog log(f.app());
+        auto* list = f.find<FileList>("File1");
+        clickEntry(list, indexOf(list, "b.tif"));
+        QTRY_COMPARE(log.lines(), (QStringList{kBrokenLine, reader_host::unavailableLine()}));
+        QCOMPARE(text(f, "Label7"), QString("（　破損ファイル　）"));
+        clickEntry(list, indexOf(list, "c.tif"));
+        QCoreApplication::processEvents();  // where a second notice would be queued
+        QCOMPARE(log.lines().mid(2), QStringList{kBrokenLine});
+        clickEntry(list, indexOf(list, "a.bmp"));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(f.find<PictureBox>("Picture1")->picture().size(), QSize(4, 4));
+        host.setProgram(QStringLiteral(MOFU_VIEWER_PATH));
     }
 
     void anotherFolderClearsThePicture_data() {

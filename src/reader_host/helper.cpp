@@ -1,0 +1,213 @@
+#include "reader_host/helper.h"
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/late_library.h"
+#include "reader_host/channel.h"
+#include "reader_host/pixels.h"
+#include "reader_host/protocol.h"
+#include "reader_host/sandbox.h"
+#include "viewer/colour_profile.h"
+#include "viewer/decode_formats.h"
+#include "viewer/frame_source.h"
+
+namespace mofu::reader_host {
+
+namespace {
+
+constexpr int kKeptHeapBytes = 32 * 1024 * 1024;
+
+// Everything a reader would otherwise load on first use, loaded while files may still be
+// opened freely: every image plugin, the font database and a face drawn, libemf2svg.
+void loadReaders() {
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        QImageReader reader(&empty, format);
+        reader.canRead();
+    }
+    QFontDatabase::families();
+    QImage page(64, 16, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter painter(&page);
+    painter.drawText(page.rect(), QStringLiteral("Aa あ"));
+    painter.end();
+    lateSymbol("libemf2svg.so.1", "emf2svg");
+}
+
+// The whole regular file behind `fd`, read from its start; false when it is anything else or
+// larger than any picture allowed.
+bool readWhole(int fd, QByteArray* data) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > decode::kMaxPictureBytes)
+        return false;
+    data->resize(qsizetype(st.st_size));
+    qsizetype done = 0;
+    while (done < data->size()) {
+        const ssize_t n = ::pread(fd, data->data() + done, std::size_t(data->size() - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;  // the file shrank meanwhile
+        done += n;
+    }
+    data->resize(done);
+    return true;
+}
+
+class Server {
+public:
+    explicit Server(const Limits& limits) : limits_(limits) {}
+
+    // Serves until the program hangs up; the exit status.
+    int run() {
+        Reply ready;
+        ready.kind = Kind::Ready;
+        if (!sendMessage(kSocketFd, &ready, sizeof ready)) return 0;
+        for (;;) {
+            Request request;
+            int fd = -1;
+            if (!receiveMessage(kSocketFd, &request, sizeof request, &fd)) return 0;
+            const bool more = allowCpuForNextPicture(limits_);
+            Reply reply;
+            reply.kind = request.kind;
+            reply.retiring = more ? 0 : 1;
+            int pixels = -1;
+            if (request.magic != kMagic) {
+                if (fd >= 0) ::close(fd);
+                return 1;
+            }
+            const bool replies = answer(request, fd, &reply, &pixels);
+            if (fd >= 0) ::close(fd);
+            const bool sent = !replies || sendMessage(kSocketFd, &reply, sizeof reply, pixels);
+            if (pixels >= 0) ::close(pixels);
+            if (!sent || !more) return 0;
+        }
+    }
+
+private:
+    // The reply to `request`; false when none is due.
+    bool answer(const Request& request, int fd, Reply* reply, int* pixels) {
+        reply->error = ErrInvalidPicture;
+        switch (request.kind) {
+            case Kind::Decode: {
+                QByteArray data;
+                if (fd < 0 || !readWhole(fd, &data)) return true;
+                DecodedPicture picture = decode::decodeByContent(data);
+                decode::convertToSrgb(picture.image);
+                reply->error = picture.error;
+                reply->animated = picture.animation.isEmpty() ? 0 : 1;
+                if (picture.error == ErrNone) send(picture.image, reply, pixels);
+                return true;
+            }
+            case Kind::OpenFrames: {
+                QByteArray data;
+                if (fd < 0 || !readWhole(fd, &data)) return true;
+                std::unique_ptr<FrameSource> source = openFrameSourceHere(data);
+                if (!source) return true;
+                reply->error = ErrNone;
+                reply->loopCount = source->loopCount();
+                reply->source = ++lastSource_;
+                sources_[lastSource_] = std::move(source);
+                return true;
+            }
+            case Kind::NextFrame: {
+                FrameSource* source = find(request.source);
+                QImage frame;
+                int delay = 0;
+                if (!source || !source->readFrame(&frame, &delay)) return true;
+                decode::convertToSrgb(frame);
+                reply->error = ErrNone;
+                reply->delayMs = delay;
+                reply->loopCount = source->loopCount();
+                send(frame, reply, pixels);
+                return true;
+            }
+            case Kind::Rewind: {
+                FrameSource* source = find(request.source);
+                if (source && source->rewind()) reply->error = ErrNone;
+                return true;
+            }
+            case Kind::CloseFrames:
+                sources_.erase(request.source);
+                return false;
+            case Kind::Ready:
+                return true;
+        }
+        return true;
+    }
+
+    void send(const QImage& image, Reply* reply, int* pixels) {
+        *pixels = pixelsToMemfd(image, reply);
+        if (*pixels < 0) reply->error = ErrInvalidPicture;  // no memory for it
+    }
+
+    FrameSource* find(std::uint32_t id) {
+        const auto found = sources_.find(id);
+        return found == sources_.end() ? nullptr : found->second.get();
+    }
+
+    Limits limits_;
+    std::map<std::uint32_t, std::unique_ptr<FrameSource>> sources_;
+    std::uint32_t lastSource_ = 0;
+};
+
+// The limits the program passes after kHelperArgument: address space in MB, then CPU seconds
+// a picture; absent or unreadable, the defaults.
+Limits limitsFrom(int argc, char* argv[]) {
+    Limits limits;
+    if (argc > 2) {
+        const long long megabytes = std::atoll(argv[2]);
+        if (megabytes > 0) limits.addressSpaceBytes = std::uint64_t(megabytes) << 20;
+    }
+    if (argc > 3) {
+        const int seconds = std::atoi(argv[3]);
+        if (seconds > 0) limits.cpuSecondsPerPicture = seconds;
+    }
+    return limits;
+}
+
+// Qt's notes on probing plugins with empty data and on a missing runtime folder are the helper's
+// own business; what goes wrong with a picture reaches the program as its reply.
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "mofu-reader-host: %s\n", qPrintable(message));
+}
+
+}  // namespace
+
+int serveIfAsked(int argc, char* argv[]) {
+    if (argc < 2 || std::strcmp(argv[1], kHelperArgument) != 0) return -1;
+    qInstallMessageHandler(quiet);
+    // The helper decodes one picture after another: memory freed by one is kept for the next
+    // rather than handed back and faulted in again, up to the size past which glibc maps each
+    // allocation on its own anyway.
+    ::mallopt(M_MMAP_THRESHOLD, kKeptHeapBytes);
+    ::mallopt(M_TRIM_THRESHOLD, 2 * kKeptHeapBytes);
+    // Fonts and painting need a GUI application; the helper has no screen.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("QT_QPA_PLATFORMTHEME");
+    int qtArgc = 1;
+    QGuiApplication application(qtArgc, argv);
+    decode::setAllocationLimit();
+    loadReaders();
+    const Limits limits = limitsFrom(argc, argv);
+    if (!enterSandbox(limits)) return kExitNoSandbox;
+    return Server(limits).run();
+}
+
+}  // namespace mofu::reader_host
