@@ -278,6 +278,9 @@ DecodedPicture decodeByContent(const QByteArray& data) {
     if (looksLikeIco(data)) return decodeIco(data);
     if (looksLikeBmp(data) && !bmpComplete(data)) return invalidPicture();
     if (looksLikeGif(data)) return decodeGif(data);
+    if (looksLikeAvif(data)) return decodeAvif(data);
+    if (looksLikeHeif(data)) return decodeHeif(data);
+    if (looksLikeJxl(data)) return decodeJxl(data);
     return decodeWithQt(data);
 }
 

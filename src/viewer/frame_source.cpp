@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include "viewer/decode_formats.h"
+
 namespace mofu {
 
 namespace {
@@ -42,6 +44,8 @@ private:
 
 std::unique_ptr<FrameSource> openFrameSource(const QByteArray& encoded) {
     if (encoded.isEmpty()) return nullptr;
+    if (decode::looksLikeAvif(encoded)) return decode::openAvifFrames(encoded);
+    if (decode::looksLikeJxl(encoded)) return decode::openJxlFrames(encoded);
     auto source = std::make_unique<QtFrameSource>(encoded);
     if (!source->rewind()) return nullptr;
     return source;
