@@ -11,6 +11,7 @@
 #include "fuzz_common.h"
 #include "fuzz_types.h"
 #include "viewer/decoder.h"
+#include "viewer/frame_source.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mofu::fuzz::startQt();
@@ -26,5 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mofu::fuzz::broken(QStringLiteral("a null picture reported as decoded"));
     if (decoded.error != 0 && !decoded.image.isNull())
         mofu::fuzz::broken(QStringLiteral("a picture with an error"));
+    // An animation's later frames are read as it plays, by the reader's frame source.
+    if (auto source = mofu::openFrameSource(decoded.animation)) {
+        QImage frame;
+        int delayMs = 0;
+        for (int i = 0; i < 8 && source->readFrame(&frame, &delayMs); ++i) {
+        }
+        if (source->rewind()) source->readFrame(&frame, &delayMs);
+    }
     return 0;
 }
