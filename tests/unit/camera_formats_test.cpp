@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QColorSpace>
+#include <QColorTransform>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -174,6 +176,27 @@ TEST_F(CameraFormatsTest, DecodesSizeColoursAndDepthAndRefusesDamage) {
         }
     }
     if (encoded == 0) GTEST_SKIP() << "no encoder of these formats is installed";
+}
+
+// A picture in Display P3 (an ICC profile in the encoder's PNG) comes out in sRGB, as Qt maps it.
+TEST_F(CameraFormatsTest, ColourProfilesAreConvertedToSrgb) {
+    QImage p3(16, 16, QImage::Format_RGB32);
+    p3.fill(QColor(200, 100, 50));
+    p3.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QColor expected = QColorSpace(QColorSpace::DisplayP3)
+                                .transformationToColorSpace(QColorSpace::SRgb)
+                                .map(QColor(200, 100, 50));
+    ASSERT_GE(expected.red(), 215);  // far enough from the P3 values to tell them apart
+    for (const Encoder& e : encoders()) {
+        if (QStandardPaths::findExecutable(e.program).isEmpty()) continue;
+        SCOPED_TRACE(e.name);
+        const DecodedPicture picture =
+            decodePictureData(run(e.program, e.options, {{"in.png", png(p3)}}, e.suffix));
+        ASSERT_EQ(picture.error, 0);
+        EXPECT_TRUE(near(picture.image.pixelColor(8, 8), expected, 6))
+            << picture.image.pixelColor(8, 8).name().toStdString() << " expected "
+            << expected.name().toStdString();
+    }
 }
 
 // 'ispe' gives a HEIF or AVIF picture's size: one that declares far more pixels than its few
