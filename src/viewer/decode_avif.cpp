@@ -166,6 +166,10 @@ private:
 
 }  // namespace
 
+bool avifAvailable() {
+    return avifApi() != nullptr;
+}
+
 bool looksLikeAvif(const QByteArray& data) {
     return isoBrand(data, {"avif", "avis"});
 }

@@ -112,6 +112,13 @@ DecodedPicture decodeAvif(const QByteArray& data);
 DecodedPicture decodeHeif(const QByteArray& data);
 DecodedPicture decodeJxl(const QByteArray& data);
 
+// Open the library behind each of those readers now, rather than on its first file (a helper
+// process that may open no files once it runs strangers' bytes loads them first); false when
+// the library is missing.
+bool avifAvailable();
+bool heifAvailable();
+bool jxlAvailable();
+
 // The frames of an AVIF sequence or an animated JPEG XL; null for anything else.
 std::unique_ptr<FrameSource> openAvifFrames(const QByteArray& encoded);
 std::unique_ptr<FrameSource> openJxlFrames(const QByteArray& encoded);

@@ -194,6 +194,10 @@ int exifOrientation(const HeifApi& api, const heif_image_handle* handle) {
 
 }  // namespace
 
+bool heifAvailable() {
+    return heifApi() != nullptr;
+}
+
 bool looksLikeHeif(const QByteArray& data) {
     return isoBrand(data, {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"});
 }

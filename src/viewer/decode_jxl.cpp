@@ -317,6 +317,10 @@ private:
 
 }  // namespace
 
+bool jxlAvailable() {
+    return jxlApi() != nullptr;
+}
+
 bool looksLikeJxl(const QByteArray& data) {
     static const char kContainer[] = "\0\0\0\x0CJXL \r\n\x87\n";
     return (data.size() >= 2 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0x0A) ||

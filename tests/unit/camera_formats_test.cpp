@@ -120,6 +120,14 @@ protected:
     QTemporaryDir dir_;
 };
 
+// The libraries are opened by their sonames at run time: a name that the installed packages do
+// not provide would turn every such picture into a decoder failure.
+TEST(CameraFormatLibraries, AreFoundByTheirNames) {
+    EXPECT_TRUE(decode::avifAvailable());
+    EXPECT_TRUE(decode::heifAvailable());
+    EXPECT_TRUE(decode::jxlAvailable());
+}
+
 // How each format is made from pictures: near-lossless where colours are compared.
 struct Encoder {
     const char* name;
