@@ -2,6 +2,9 @@
 // as the codestream's orientation says (libjxl does that unless told otherwise).
 
 #include <jxl/decode.h>
+#include <jxl/thread_parallel_runner.h>
+
+#include <QThread>
 
 #include <cmath>
 #include <cstring>
@@ -35,6 +38,7 @@ struct JxlApi {
     MOFU_LATE_FUNCTION(kLibrary, JxlDecoderGetFrameHeader);
     MOFU_LATE_FUNCTION(kLibrary, JxlDecoderImageOutBufferSize);
     MOFU_LATE_FUNCTION(kLibrary, JxlDecoderSetImageOutBuffer);
+    MOFU_LATE_FUNCTION(kLibrary, JxlDecoderSetParallelRunner);
 
     bool complete() const {
         return JxlDecoderCreate && JxlDecoderDestroy && JxlDecoderRewind &&
@@ -42,9 +46,29 @@ struct JxlApi {
                JxlDecoderCloseInput && JxlDecoderProcessInput && JxlDecoderGetBasicInfo &&
                JxlDecoderGetColorAsEncodedProfile && JxlDecoderGetICCProfileSize &&
                JxlDecoderGetColorAsICCProfile && JxlDecoderGetFrameHeader &&
-               JxlDecoderImageOutBufferSize && JxlDecoderSetImageOutBuffer;
+               JxlDecoderImageOutBufferSize && JxlDecoderSetImageOutBuffer &&
+               JxlDecoderSetParallelRunner;
     }
 };
+
+// The library's thread pool, where its package is there too: without it frames decode on one core.
+constexpr char kThreadsLibrary[] = "libjxl_threads.so.0.7";
+
+struct JxlThreadsApi {
+    MOFU_LATE_FUNCTION(kThreadsLibrary, JxlThreadParallelRunner);
+    MOFU_LATE_FUNCTION(kThreadsLibrary, JxlThreadParallelRunnerCreate);
+    MOFU_LATE_FUNCTION(kThreadsLibrary, JxlThreadParallelRunnerDestroy);
+
+    bool complete() const {
+        return JxlThreadParallelRunner && JxlThreadParallelRunnerCreate &&
+               JxlThreadParallelRunnerDestroy;
+    }
+};
+
+const JxlThreadsApi* jxlThreadsApi() {
+    static const JxlThreadsApi api;
+    return api.complete() ? &api : nullptr;
+}
 
 const JxlApi* jxlApi() {
     static const JxlApi api;
@@ -125,10 +149,19 @@ class Decoder {
 public:
     Decoder(const JxlApi& api, const QByteArray& encoded) : api_(api), encoded_(encoded) {
         decoder_ = api_.JxlDecoderCreate(nullptr);
-        if (decoder_) ok_ = start();
+        if (!decoder_) return;
+        const int cores = QThread::idealThreadCount();
+        if (threads_ && cores > 1) {
+            runner_ = threads_->JxlThreadParallelRunnerCreate(nullptr, std::size_t(cores));
+            if (runner_)
+                api_.JxlDecoderSetParallelRunner(decoder_, threads_->JxlThreadParallelRunner,
+                                                 runner_);
+        }
+        ok_ = start();
     }
     ~Decoder() {
         if (decoder_) api_.JxlDecoderDestroy(decoder_);
+        if (runner_) threads_->JxlThreadParallelRunnerDestroy(runner_);
     }
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
@@ -286,6 +319,8 @@ private:
     const JxlApi& api_;
     const QByteArray& encoded_;
     JxlDecoder* decoder_ = nullptr;
+    const JxlThreadsApi* threads_ = jxlThreadsApi();
+    void* runner_ = nullptr;
     JxlBasicInfo info_{};
     JxlPixelFormat format_{};
     ColourInfo colour_;
