@@ -12,6 +12,7 @@
 #include "fuzz_types.h"
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
+#include "viewer/frame_source.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mofu::fuzz::startQt();
@@ -30,5 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mofu::fuzz::broken(QStringLiteral("a null picture reported as decoded"));
     if (decoded.error != 0 && !decoded.image.isNull())
         mofu::fuzz::broken(QStringLiteral("a picture with an error"));
+    // An animation's later frames are read as it plays, by the reader's frame source (the one
+    // of this process: the fuzzer starts no helper).
+    if (auto source = mofu::openFrameSourceHere(decoded.animation)) {
+        QImage frame;
+        int delayMs = 0;
+        for (int i = 0; i < 8 && source->readFrame(&frame, &delayMs); ++i) {
+        }
+        if (source->rewind()) source->readFrame(&frame, &delayMs);
+    }
     return 0;
 }

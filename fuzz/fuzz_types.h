@@ -35,6 +35,9 @@ inline const QList<PictureType>& pictureTypes() {
         {"wmf", {{0, QByteArray("\xD7\xCD\xC6\x9A", 4)}}},
         {"emf", {{0, QByteArray("\1\0\0\0", 4)}, {40, " EMF"}}},
         {"xbm", {{0, "#define "}}},
+        {"avif", {{4, "ftypavif"}}},
+        {"heif", {{4, "ftypheic"}}},
+        {"jxl", {{0, QByteArray("\xFF\x0A", 2)}}},
     };
     return types;
 }

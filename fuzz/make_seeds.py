@@ -12,7 +12,7 @@ import tempfile
 
 # Index = the type byte of fuzz_types.h.
 TYPES = ["any", "bmp", "gif", "jpeg", "png", "tiff", "webp", "ico", "cur", "ani", "wmf",
-         "emf", "xbm"]
+         "emf", "xbm", "avif", "heif", "jxl"]
 
 
 def picture(fmt, size="7x5", extra=()):
@@ -22,6 +22,52 @@ def picture(fmt, size="7x5", extra=()):
                        check=True, capture_output=True)
         with open(out, "rb") as f:
             return f.read()
+
+
+def encoded(program, suffix, inputs, options=()):
+    """Pictures drawn by ImageMagick (each a list of its arguments), encoded by `program`."""
+    with tempfile.TemporaryDirectory() as tmp:
+        names = []
+        for n, drawing in enumerate(inputs):
+            name = os.path.join(tmp, f"in{n}.png")
+            subprocess.run(["convert", *drawing, name], check=True, capture_output=True)
+            names.append(name)
+        out = os.path.join(tmp, "out." + suffix)
+        args = [program, *options, *names] + (["-o", out] if program == "heif-enc" else [out])
+        subprocess.run(args, check=True, capture_output=True)
+        with open(out, "rb") as f:
+            return f.read()
+
+
+def animated_jxl():
+    with tempfile.TemporaryDirectory() as tmp:
+        gif = os.path.join(tmp, "in.gif")
+        out = os.path.join(tmp, "out.jxl")
+        subprocess.run(["convert", "-delay", "10", "-size", "9x7", "xc:red", "xc:blue", "-loop",
+                        "0", gif], check=True, capture_output=True)
+        subprocess.run(["cjxl", gif, out], check=True, capture_output=True)
+        with open(out, "rb") as f:
+            return f.read()
+
+
+def camera_seeds():
+    """AVIF, HEIC and JPEG XL: plain, 10 bits with HDR, turned, several pictures, animated."""
+    small = ["-size", "9x7", "-depth", "8", "gradient:red-blue"]
+    deep = ["-size", "9x7", "-depth", "16", "gradient:#102030-#e0f0ff"]
+    green = ["-size", "9x7", "-depth", "8", "xc:green"]
+    return {
+        "avif": [encoded("avifenc", "avif", [small], ("--speed", "9")),
+                 encoded("avifenc", "avif", [deep], ("-d", "10", "--cicp", "9/16/9")),
+                 encoded("avifenc", "avif", [small], ("--irot", "1", "--imir", "0")),
+                 encoded("avifenc", "avif", [small, green], ("--fps", "10"))],
+        "heif": [encoded("heif-enc", "heic", [small], ("-q", "40")),
+                 encoded("heif-enc", "heic", [small, green], ("-q", "40")),
+                 encoded("heif-enc", "heic", [deep], ("-b", "10", "--transfer_characteristic=18",
+                                                      "--colour_primaries=9"))],
+        "jxl": [encoded("cjxl", "jxl", [small]),
+                encoded("cjxl", "jxl", [deep], ("-d", "0")),
+                animated_jxl()],
+    }
 
 
 def wmf():
@@ -92,6 +138,7 @@ def decoder_seeds():
         "wmf": [wmf()],
         "emf": [emf()],
         "xbm": [picture("XBM")],
+        **camera_seeds(),
     }
     out = []
     for name, files in seeds.items():

@@ -29,10 +29,10 @@ Form4::Form4(QWidget* parent)
     setWindowTitle("設定");
     setFont(uiFont());
     // A row taller than the classic dialog, for the frame of today's formats.
-    setFixedSize(331, 326);
+    setFixedSize(331, 371);
 
     ssTab1 = named(new QTabWidget(this), "SSTab1");
-    ssTab1->setGeometry(10, 10, 311, 266);
+    ssTab1->setGeometry(10, 10, 311, 311);
 
     // Launchers.
     auto* launchers = new QWidget;
@@ -70,8 +70,10 @@ Form4::Form4(QWidget* parent)
         {"ビットマップイメージ", 160, 5, 141, 41, {6, 7}},
         {"アイコン・ポインタ", 10, 95, 141, 41, {8, 9}},
         {"メタファイル", 160, 95, 141, 41, {10, 11}},
-        {"その他", 10, 185, 81, 41, {12}},
+        {"その他", 10, 230, 81, 41, {12}},
         {"ＰＮＧ・ＴＩＦＦ・ＷｅｂＰ", 10, 140, 291, 41, {13, 14, 15, 16}},
+        // Today's camera and web formats: a row of their own, the dialog grown to hold it.
+        {"ＡＶＩＦ・ＨＥＩＣ・ＪＰＥＧ ＸＬ", 10, 185, 291, 41, {17, 18, 19, 20}},
     };
     const QStringList& captions = fileTypeCaptions();
     for (int f = 0; f < int(frames.size()); ++f) {
@@ -87,7 +89,7 @@ Form4::Form4(QWidget* parent)
         }
     }
     command3 = named(new QPushButton("全てチェック", types), "Command3");
-    command3->setGeometry(100, 190, 201, 36);
+    command3->setGeometry(100, 235, 201, 36);
     ssTab1->addTab(types, "ファイルタイプの設定");
 
     // Others.
@@ -109,9 +111,9 @@ Form4::Form4(QWidget* parent)
     ssTab1->addTab(others, "その他");
 
     command1 = named(new QPushButton("OK", this), "Command1");
-    command1->setGeometry(10, 285, 91, 31);
+    command1->setGeometry(10, 330, 91, 31);
     command2 = named(new QPushButton("キャンセル", this), "Command2");
-    command2->setGeometry(230, 285, 91, 31);
+    command2->setGeometry(230, 330, 91, 31);
 }
 
 }  // namespace mofu

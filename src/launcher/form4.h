@@ -30,7 +30,7 @@ public:
     ClickLabel* label1 = nullptr;
     // tab 1: file types
     std::array<QCheckBox*, kFileTypeCount> check1{};
-    std::array<QGroupBox*, 7> frames{};
+    std::array<QGroupBox*, 8> frames{};
     QPushButton* command3 = nullptr;  // tick all
     // tab 2: others
     QCheckBox* check2 = nullptr;  // size summing

@@ -7,9 +7,10 @@
 namespace mofu {
 
 const QStringList& fileTypeCaptions() {
-    static const QStringList captions{"*.GIF", "*.XBM", "*.JPG", "*.JPE",  "*.JPEG", "*.JFIF",
-                                      "*.BMP", "*.RLE", "*.ICO", "*.CUR",  "*.WMF",  "*.EMF",
-                                      "*.XIF", "*.PNG", "*.TIF", "*.TIFF", "*.WEBP"};
+    static const QStringList captions{"*.GIF",  "*.XBM",  "*.JPG", "*.JPE",  "*.JPEG", "*.JFIF",
+                                      "*.BMP",  "*.RLE",  "*.ICO", "*.CUR",  "*.WMF",  "*.EMF",
+                                      "*.XIF",  "*.PNG",  "*.TIF", "*.TIFF", "*.WEBP", "*.AVIF",
+                                      "*.HEIC", "*.HEIF", "*.JXL"};
     return captions;
 }
 

@@ -9,7 +9,7 @@
 
 namespace mofu {
 
-inline constexpr int kFileTypeCount = 17;
+inline constexpr int kFileTypeCount = 21;
 using FileTypeTicks = std::array<bool, kFileTypeCount>;
 
 // The file-type boxes' captions in index order; each is also the pattern it stands for.

@@ -15,3 +15,8 @@ Function lateFunction(const char* soname, const char* name) {
 }
 
 }  // namespace mofu
+
+// A member holding the library function `function` (of the same name) from `soname`, for a table
+// of a late library's functions: MOFU_LATE_FUNCTION("libz.so.1", inflate);
+#define MOFU_LATE_FUNCTION(soname, function) \
+    decltype(&::function) function = ::mofu::lateFunction<decltype(&::function)>(soname, #function)

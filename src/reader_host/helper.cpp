@@ -33,7 +33,8 @@ namespace {
 constexpr int kKeptHeapBytes = 32 * 1024 * 1024;
 
 // Everything a reader would otherwise load on first use, loaded while files may still be
-// opened freely: every image plugin, the font database and a face drawn, libemf2svg.
+// opened freely: every image plugin, the font database and a face drawn, libemf2svg and the
+// libraries of AVIF, HEIF and JPEG XL.
 void loadReaders() {
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         QBuffer empty;
@@ -48,6 +49,9 @@ void loadReaders() {
     painter.drawText(page.rect(), QStringLiteral("Aa あ"));
     painter.end();
     lateSymbol("libemf2svg.so.1", "emf2svg");
+    decode::avifAvailable();
+    decode::heifAvailable();
+    decode::jxlAvailable();
 }
 
 // The whole regular file behind `fd`, read from its start; false when it is anything else or

@@ -8,8 +8,8 @@ namespace mofu::reader_host {
 
 inline QString unavailableLine() {
     return QStringLiteral(
-        "*03画像を安全に読みこむための部屋が作れなかったよ…。*ReWebP、TIFF、ICO、CUR、ANI、XBM、"
-        "WMF、EMF*Reなんかは、開かないでおくね。*01");
+        "*03画像を安全に読みこむための部屋が作れなかったよ…。*ReWebP、TIFF、AVIF、HEIC、JPEG XL、"
+        "ICO、CUR、ANI、XBM、WMF、EMF*Reなんかは、開かないでおくね。*01");
 }
 
 }  // namespace mofu::reader_host

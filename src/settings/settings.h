@@ -24,7 +24,7 @@ inline const QString kSlotNotSet = QStringLiteral("No");
 // The file list's pattern on a first run.
 inline const QString kDefaultFileType = QStringLiteral(
     "*.BMP;*.RLE;*.GIF;*.XBM;*.JPE;*.JPG;*.JPEG;*.JFIF;*.EMF;*.WMF;*.XIF;*.ICO;*.CUR;*.ANI;"
-    "*.PNG;*.TIF;*.TIFF;*.WEBP");
+    "*.PNG;*.TIF;*.TIFF;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL");
 
 // The window's size on a first run, in twips.
 inline constexpr double kDefaultWindowWidth = 7668;

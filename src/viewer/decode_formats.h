@@ -6,8 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 
 #include "viewer/decoder.h"
+
+namespace mofu {
+class FrameSource;
+}
 
 namespace mofu::decode {
 
@@ -58,6 +64,11 @@ inline bool plausibleForFile(qint64 pixels, qint64 fileSize, qint64 mostPixelsPe
     return pixels <= kLargePicturePixels || pixels / mostPixelsPerByte <= fileSize;
 }
 
+// The Exif Orientation tag (1 to 8) of IFD0 in a TIFF-structured block; 0 when absent.
+int orientationFromTiff(const uchar* tiff, std::size_t size);
+// The picture turned and mirrored as an Exif orientation (1 to 8) says.
+QImage oriented(QImage image, int orientation);
+
 // False when a BMP's header declares more pixels than the file holds.
 bool bmpComplete(const QByteArray& data);
 
@@ -67,6 +78,18 @@ bool looksLikeEmf(const QByteArray& data);
 bool looksLikeIco(const QByteArray& data);  // ICO or CUR
 bool looksLikeAni(const QByteArray& data);
 bool looksLikeGif(const QByteArray& data);
+bool looksLikeAvif(const QByteArray& data);
+bool looksLikeHeif(const QByteArray& data);  // HEIC and other HEIF, AVIF excepted
+bool looksLikeJxl(const QByteArray& data);   // a bare codestream or its container
+
+// True when `data` starts with an ISO base media 'ftyp' box naming one of `brands` (four
+// characters each) as its major or a compatible brand.
+bool isoBrand(const QByteArray& data, std::initializer_list<const char*> brands);
+// True when an ISO base media file's properties turn or mirror a picture ('irot', 'imir'):
+// those, not an Exif orientation, then say how it stands.
+bool isoHasTransform(const QByteArray& data);
+// The orientation (1 to 8) of an Exif block as a HEIF or AVIF file holds it; 0 when absent.
+int exifBlockOrientation(const uchar* block, std::size_t size);
 
 // A JPEG's bytes: `head`, then whatever the open file `fd` holds after it (-1: `head` is all
 // there is); `fileSize` is the whole file's.
@@ -83,6 +106,22 @@ DecodedPicture decodeEmf(const QByteArray& data);
 DecodedPicture decodeIco(const QByteArray& data);
 DecodedPicture decodeAni(const QByteArray& data);
 DecodedPicture decodeGif(const QByteArray& data);
+// Today's camera and web formats, through libraries opened on the first such file (50003 where
+// the library is missing). Each reads only `data`; the animated ones keep it in `animation`.
+DecodedPicture decodeAvif(const QByteArray& data);
+DecodedPicture decodeHeif(const QByteArray& data);
+DecodedPicture decodeJxl(const QByteArray& data);
+
+// Open the library behind each of those readers now, rather than on its first file (a helper
+// process that may open no files once it runs strangers' bytes loads them first); false when
+// the library is missing.
+bool avifAvailable();
+bool heifAvailable();
+bool jxlAvailable();
+
+// The frames of an AVIF sequence or an animated JPEG XL; null for anything else.
+std::unique_ptr<FrameSource> openAvifFrames(const QByteArray& encoded);
+std::unique_ptr<FrameSource> openJxlFrames(const QByteArray& encoded);
 
 // Whether the picture whose file begins with `head` is read in the program: JPEG, PNG, BMP and
 // GIF, the common formats whose readers are fuzzed and fast. Every other format is read by the

@@ -27,8 +27,6 @@
 
 namespace mofu::decode {
 
-namespace {
-
 // The Orientation tag (0x0112) of IFD0 in a TIFF-structured Exif block; 0 when absent.
 int orientationFromTiff(const uchar* tiff, std::size_t size) {
     if (size < 8) return 0;
@@ -57,6 +55,8 @@ int orientationFromTiff(const uchar* tiff, std::size_t size) {
     return 0;
 }
 
+namespace {
+
 // The EXIF orientation (1 to 8) from the APP1 segments before the image data; 1 when absent.
 int exifOrientation(const QByteArray& data) {
     const uchar* p = bytes(data);
@@ -80,6 +80,8 @@ int exifOrientation(const QByteArray& data) {
     return 1;
 }
 
+}  // namespace
+
 QImage oriented(QImage image, int orientation) {
     switch (orientation) {
         case 2:
@@ -100,6 +102,8 @@ QImage oriented(QImage image, int orientation) {
             return image;
     }
 }
+
+namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 

@@ -293,6 +293,9 @@ DecodedPicture decodeByContent(const QByteArray& data) {
         return bmpComplete(data) ? decodeWithQt(data, -1, "bmp") : invalidPicture();
     if (looksLikePng(data)) return decodeWithQt(data, -1, "png");
     if (looksLikeGif(data)) return decodeGif(data);
+    if (looksLikeAvif(data)) return decodeAvif(data);
+    if (looksLikeHeif(data)) return decodeHeif(data);
+    if (looksLikeJxl(data)) return decodeJxl(data);
     return decodeWithQt(data);
 }
 

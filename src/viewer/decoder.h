@@ -6,7 +6,8 @@
 // orientation applied; held as three bytes a pixel unless its profile is converted), Qt's image
 // readers for BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and
 // the extra plugins (WebP, TGA…), our own metafile player for WMF, libemf2svg for EMF (rendered
-// through Qt SVG), and a small reader of our own for ANI (the first frame). A picture that carries
+// through Qt SVG), a small reader of our own for ANI (the first frame), and libavif, libheif and
+// libjxl for AVIF, HEIC/HEIF and JPEG XL (opened on the first such file). A picture that carries
 // a colour profile is converted to sRGB; one without is left as it is. Only JPEG, PNG, BMP and GIF
 // are decoded in this process; every other format is decoded by the sandboxed reader helper
 // (reader_host/), and refused as an invalid picture when no helper can be started.
@@ -40,8 +41,8 @@ struct DecodedPicture {
 
     QImage image;   // null when error != 0; an animation's first frame
     int error = 0;  // an ErrorNumber, or 10000 + errno
-    // The encoded file when it is an animation (an animated GIF or WebP), for Animation to
-    // play; empty for a still picture.
+    // The encoded file when it is an animation (an animated GIF, WebP, AVIF or JPEG XL), for
+    // Animation to play; empty for a still picture.
     QByteArray animation;
 };
 

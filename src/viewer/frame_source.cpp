@@ -52,6 +52,8 @@ std::unique_ptr<FrameSource> openFrameSource(const QByteArray& encoded) {
 
 std::unique_ptr<FrameSource> openFrameSourceHere(const QByteArray& encoded) {
     if (encoded.isEmpty()) return nullptr;
+    if (decode::looksLikeAvif(encoded)) return decode::openAvifFrames(encoded);
+    if (decode::looksLikeJxl(encoded)) return decode::openJxlFrames(encoded);
     auto source = std::make_unique<QtFrameSource>(encoded);
     if (!source->rewind()) return nullptr;
     return source;

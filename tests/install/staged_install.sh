@@ -19,8 +19,11 @@ desktop-file-validate "$desktop" || fail "desktop entry rejected"
 grep -q '^Exec=mofu-viewer %f$' "$desktop" || fail "Exec does not take a file"
 for type in image/bmp image/gif image/jpeg image/png image/tiff image/webp image/x-icon \
             image/vnd.microsoft.icon image/x-win-bitmap image/x-xbitmap image/wmf image/x-wmf \
-            image/emf image/x-emf application/x-navi-animation; do
+            image/emf image/x-emf application/x-navi-animation image/avif image/heic image/heif \
+            image/jxl; do
   grep -q "^MimeType=.*$type;" "$desktop" || fail "MimeType lacks $type"
+  grep -q "<mediatype>$type</mediatype>" "$root/share/metainfo/$id.metainfo.xml" \
+    || fail "metainfo lacks $type"
 done
 appstreamcli validate --pedantic --no-net "$root/share/metainfo/$id.metainfo.xml" \
   || fail "metainfo rejected"

@@ -248,7 +248,7 @@ private slots:
         // The pattern is made from the boxes: "*.ANI" has none and goes.
         QCOMPARE(list->pattern(),
                  QString("*.GIF;*.XBM;*.JPG;*.JPE;*.JPEG;*.JFIF;*.BMP;*.RLE;*.ICO;*.CUR;*.WMF;"
-                         "*.EMF;*.XIF;*.PNG;*.TIF;*.TIFF;*.WEBP"));
+                         "*.EMF;*.XIF;*.PNG;*.TIF;*.TIFF;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL"));
         QCOMPARE(list->count(), 2);
         QCOMPARE(f.app().form2().timer1->interval(), 9000);
         PicButton* button = launcher(f, 2);

@@ -143,7 +143,8 @@ private slots:
     void freshStartListsTodaysFormats() {
         AppFixture f;
         const QString folder = f.makeFolder("pics");
-        for (const char* name : {"a.png", "b.TIF", "c.tiff", "d.webp", "e.bmp", "f.txt"})
+        for (const char* name : {"a.png", "b.TIF", "c.tiff", "d.webp", "e.bmp", "f.txt", "g.avif",
+                                 "h.HEIC", "i.heif", "j.jxl", "k.jxr"})
             f.writeFile(QString("pics/") + name, "x");
         f.start(folder);
         auto* list = f.find<FileList>("File1");
@@ -151,7 +152,8 @@ private slots:
         for (int i = 0; i < list->count(); ++i)
             entries << list->entry(i);
         entries.sort();
-        QCOMPARE(entries, QStringList({"a.png", "b.TIF", "c.tiff", "d.webp", "e.bmp"}));
+        QCOMPARE(entries, QStringList({"a.png", "b.TIF", "c.tiff", "d.webp", "e.bmp", "g.avif",
+                                       "h.HEIC", "i.heif", "j.jxl"}));
     }
 
     void commandLineRootIsSaidWithOneSlash() {

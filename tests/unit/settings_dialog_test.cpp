@@ -29,16 +29,21 @@ TEST(SettingsRules, TicksFromPattern) {
         {"", ticksOf({})},
         // "*.TIF" occurs inside "*.TIFF".
         {"*.TIFF;*.webp", ticksOf({14, 15, 16})},
-        {kDefaultFileType, ticksOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})},
+        // A pattern stored before the new types were known ticks none of them.
+        {"*.PNG;*.TIF;*.TIFF;*.WEBP", ticksOf({13, 14, 15, 16})},
+        {"*.heif;*.Jxl", ticksOf({19, 20})},
+        {kDefaultFileType,
+         ticksOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ticksFromPattern(c.pattern), c.expected) << c.pattern.toStdString();
 }
 
 TEST(SettingsRules, PatternFromTicks) {
-    EXPECT_EQ(patternFromTicks(ticksOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})),
+    EXPECT_EQ(patternFromTicks(ticksOf(
+                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20})),
               QString("*.GIF;*.XBM;*.JPG;*.JPE;*.JPEG;*.JFIF;*.BMP;*.RLE;*.ICO;*.CUR;*.WMF;*.EMF;"
-                      "*.XIF;*.PNG;*.TIF;*.TIFF;*.WEBP"));
+                      "*.XIF;*.PNG;*.TIF;*.TIFF;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL"));
     EXPECT_EQ(patternFromTicks(ticksOf({12, 6})), QString("*.BMP;*.XIF"));
     EXPECT_EQ(patternFromTicks(ticksOf({})), QString());
     // A pattern read back through the boxes adds "*.JPE" next to "*.JPEG" and drops what has

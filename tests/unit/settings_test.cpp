@@ -589,7 +589,7 @@ TEST(SettingsSave, FirstRunFileBytes) {
         "Unit=Px\r\n"
         "Zoom= 3\r\n"
         "FileType=*.BMP;*.RLE;*.GIF;*.XBM;*.JPE;*.JPG;*.JPEG;*.JFIF;*.EMF;*.WMF;*.XIF;*.ICO;*.CUR;"
-        "*.ANI;*.PNG;*.TIF;*.TIFF;*.WEBP\r\n"
+        "*.ANI;*.PNG;*.TIF;*.TIFF;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL\r\n"
         "Timer=3\r\n"
         "\r\n"
         "[Etc]\r\n"
