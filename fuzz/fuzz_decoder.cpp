@@ -22,9 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray picture = mofu::fuzz::stampedPicture(
         data[0], QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
     const mofu::DecodedPicture decoded = mofu::decodePictureData(picture);
-    if (decoded.error == 0 && decoded.image.isNull())
-        mofu::fuzz::broken(QStringLiteral("a null picture reported as decoded"));
-    if (decoded.error != 0 && !decoded.image.isNull())
-        mofu::fuzz::broken(QStringLiteral("a picture with an error"));
+    mofu::fuzz::checkDecoded(decoded.error != 0, !decoded.image.isNull());
     return 0;
 }

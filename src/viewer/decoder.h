@@ -5,8 +5,8 @@
 // Readers: libjpeg-turbo for JPEG (read from the file a chunk at a time, with the EXIF
 // orientation applied; held as three bytes a pixel unless its profile is converted), Qt's image
 // readers for BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and
-// the extra plugins (WebP, TGA…), our own metafile player for WMF, libemf2svg for EMF (rendered
-// through Qt SVG), and a small reader of our own for ANI (the first frame). A picture that carries
+// the extra plugins (WebP, TGA…), our own metafile players for WMF and EMF, and a small reader
+// of our own for ANI (the first frame). A picture that carries
 // a colour profile is converted to sRGB; one without is left as it is.
 //
 // Failures: a missing file 53, a missing folder 76, an unreadable file 75 (other errno e:

@@ -14,7 +14,6 @@ namespace mofu::decode {
 struct WmfRecords {
     const unsigned char* data = nullptr;  // the first record, after the header
     std::size_t size = 0;                 // up to the end the header declares
-    int objectCount = 0;                  // the header's size of the object table
 };
 
 // The logical frame of a file without a placeable header: its window, or else the extent of
