@@ -122,6 +122,11 @@ DecodedPicture decodeWmf(const QByteArray& data) {
         size = renderSize(std::abs(frame.width()), std::abs(frame.height()));
     }
     if (size.isEmpty()) return invalidPicture();
+    // An EMF of the same picture inside, whole, says it better than the WMF's own records.
+    if (const QByteArray emf = wmfEmbeddedEmf(records); looksLikeEmf(emf) && emfComplete(emf)) {
+        const QImage image = playEmf(bytes(emf), std::size_t(emf.size()), size);
+        if (!image.isNull()) return {image, ErrNone};
+    }
     const QImage image = playWmf(records, frame, size);
     if (image.isNull()) return invalidPicture();
     return {image, ErrNone};

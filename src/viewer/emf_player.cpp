@@ -183,6 +183,7 @@ public:
             run(r);
             return !overBudget();
         });
+        if (held_.p) stretchDiBits(held_);
         return !overBudget();
     }
 
@@ -419,13 +420,41 @@ private:
              bits, std::size_t(dib.size()));
     }
 
+    // StretchDIBits: bounds, destination, source, bitmap, usage, operation, destination size.
+    QRectF stretchTarget(const Record& r) const {
+        return QRectF(r.point(24), r.type == kStretchDiBits
+                                       ? r.extent(72)
+                                       : QSizeF(std::abs(r.i(40)), std::abs(r.i(44))));
+    }
+
+    // An OR bitmap waits for the record after it: an AND bitmap on the same place makes it a
+    // picture with transparency.
+    bool pairsWithHeld(const Record& r) const {
+        return held_.type == kStretchDiBits && r.type == kStretchDiBits && r.u(68) == kSrcAnd &&
+               stretchTarget(r) == stretchTarget(held_);
+    }
+
+    void drawPair(const Record& paint, const Record& mask) {
+        const QByteArray a = dibOf(paint, 48, 52, 56, 60);
+        const QByteArray b = dibOf(mask, 48, 52, 56, 60);
+        if (a.isEmpty() || b.isEmpty()) return;
+        const auto* pa = reinterpret_cast<const uchar*>(a.constData());
+        const auto* pb = reinterpret_cast<const uchar*>(b.constData());
+        blitPair(stretchTarget(mask),
+                 dibSourceRect(pa, std::size_t(a.size()), paint.i(32), paint.i(36), paint.i(40),
+                               paint.i(44)),
+                 pa, std::size_t(a.size()),
+                 dibSourceRect(pb, std::size_t(b.size()), mask.i(32), mask.i(36), mask.i(40),
+                               mask.i(44)),
+                 pb, std::size_t(b.size()));
+    }
+
     void stretchDiBits(const Record& r) {
         const bool stretch = r.type == kStretchDiBits;
         const QByteArray dib = dibOf(r, 48, 52, 56, 60);
         if (dib.isEmpty()) return;
         const int cxSrc = r.i(40), cySrc = r.i(44);
-        const QRectF target(r.point(24),
-                            stretch ? r.extent(72) : QSizeF(std::abs(cxSrc), std::abs(cySrc)));
+        const QRectF target = stretchTarget(r);
         const auto* bits = reinterpret_cast<const uchar*>(dib.constData());
         blit(stretch ? r.u(68) : kSrcCopy, target,
              dibSourceRect(bits, std::size_t(dib.size()), r.i(32), r.i(36), cxSrc, cySrc), bits,
@@ -541,7 +570,19 @@ private:
     // ---- one record -------------------------------------------------------------------------
 
     void run(const Record& r) {
+        if (held_.p) {
+            const Record held = std::exchange(held_, Record{});
+            if (pairsWithHeld(r)) {
+                if (!skipGdi_) drawPair(held, r);
+                return;
+            }
+            if (!skipGdi_) stretchDiBits(held);
+        }
         if (skipGdi_ && draws(r.type)) return;
+        if (r.type == kStretchDiBits && r.u(68) == kSrcPaint) {
+            held_ = r;
+            return;
+        }
         switch (r.type) {
             case kGdiComment:
                 emfPlus(r);
@@ -812,6 +853,7 @@ private:
     bool inPath_ = false;
     QPainterPath path_;
     bool skipGdi_ = false;
+    Record held_;
     bool plusMoved_ = false;
 };
 
@@ -830,8 +872,8 @@ bool needsPaper(const uchar* data, std::size_t size) {
 QImage playEmf(const uchar* data, std::size_t size, QSize pictureSize) {
     if (size < 88 || pictureSize.isEmpty()) return {};
     const auto at = [data](int offset) { return double(qint32(le32(data + offset))); };
-    // The reference device's pixels a millimetre: from its size in pixels and in mm.
-    // Its size in micrometres, where the header has it, is the exact one.
+    // The reference device's pixels a millimetre: its size in pixels over its size in
+    // micrometres (or, in older headers, whole millimetres).
     double pixelsPerMm = 96 / 25.4;
     if (at(72) > 0 && at(80) > 0) pixelsPerMm = at(72) / at(80);
     if (le32(data + 4) >= 108 && at(72) > 0 && at(100) > 0) pixelsPerMm = at(72) * 1000 / at(100);

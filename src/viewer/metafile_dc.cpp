@@ -273,42 +273,33 @@ void DeviceContext::patBlt(std::uint32_t rop, const QRectF& logical) {
     }
 }
 
-void DeviceContext::blit(std::uint32_t rop, const QRectF& target, QRect source, const uchar* dib,
-                         std::size_t size) {
-    QRectF area = target.normalized();
+// The part of a bitmap a bit-block record draws, as it lands on `target`; null when it is not
+// a bitmap or the file has spent its budget.
+QImage DeviceContext::bitmap(const QRectF& target, QRect source, const uchar* dib,
+                             std::size_t size) {
     if (painter_) spent_ += kRecordCost;
-    if (!charge(area)) return;
+    if (!charge(target.normalized())) return {};
     // The bitmap's own pixels count too: a huge one in a tiny target is still work.
-    if (size >= 12) {
-        const qint64 w = le32(dib) == 12 ? le16(dib + 4) : qint32(le32(dib + 4));
-        const qint64 h = le32(dib) == 12 ? le16(dib + 6) : qint32(le32(dib + 8));
-        qint64 pixels = 0;
-        if (!checkedArea(w, std::abs(h), &pixels)) return;
-        spent_ += double(pixels);
-        if (spent_ > kPaintBudget) return;
-    }
+    if (size < 12) return {};
+    const qint64 w = le32(dib) == 12 ? le16(dib + 4) : qint32(le32(dib + 4));
+    const qint64 h = le32(dib) == 12 ? le16(dib + 6) : qint32(le32(dib + 8));
+    qint64 pixels = 0;
+    if (!checkedArea(w, std::abs(h), &pixels)) return {};
+    spent_ += double(pixels);
+    if (spent_ > kPaintBudget) return {};
     QImage image = dibImage(dib, size);
-    if (image.isNull()) return;
+    if (image.isNull()) return {};
     if (source.isEmpty()) source = image.rect();
-    image = image.copy(source);
-    if (rop == kNotSrcCopy) image.invertPixels();
-    image = image.mirrored(target.width() < 0, target.height() < 0);
+    return image.copy(source).mirrored(target.width() < 0, target.height() < 0);
+}
+
+void DeviceContext::drawBitmap(const QRectF& target, const QImage& image,
+                               QPainter::CompositionMode mode) {
+    const QRectF area = target.normalized();
     applyClip();
     const QTransform t = logicalToDevice();
     painter_->setTransform(t);
-    switch (rop) {
-        case kSrcAnd:
-            painter_->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-            break;
-        case kSrcPaint:
-            painter_->setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-            break;
-        case kSrcInvert:
-            painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            break;
-        default:
-            break;
-    }
+    painter_->setCompositionMode(mode);
     // Enlarged bitmaps keep their pixels square, as the screen stretches them; shrunk ones
     // are smoothed rather than losing rows.
     const QRectF onDevice = t.mapRect(area);
@@ -316,6 +307,43 @@ void DeviceContext::blit(std::uint32_t rop, const QRectF& target, QRect source, 
                             onDevice.width() < image.width() || onDevice.height() < image.height());
     painter_->drawImage(area, image);
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void DeviceContext::blit(std::uint32_t rop, const QRectF& target, QRect source, const uchar* dib,
+                         std::size_t size) {
+    QImage image = bitmap(target, source, dib, size);
+    if (image.isNull()) return;
+    if (rop == kNotSrcCopy) image.invertPixels();
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (rop) {
+        case kSrcAnd:
+            mode = QPainter::RasterOp_SourceAndDestination;
+            break;
+        case kSrcPaint:
+            mode = QPainter::RasterOp_SourceOrDestination;
+            break;
+        case kSrcInvert:
+            mode = QPainter::RasterOp_SourceXorDestination;
+            break;
+        default:
+            break;
+    }
+    drawBitmap(target, image, mode);
+}
+
+void DeviceContext::blitPair(const QRectF& target, QRect paintSource, const uchar* paintDib,
+                             std::size_t paintSize, QRect andSource, const uchar* andDib,
+                             std::size_t andSize) {
+    const QImage alpha = bitmap(target, paintSource, paintDib, paintSize);
+    QImage colour = bitmap(target, andSource, andDib, andSize);
+    if (alpha.isNull() || colour.isNull() || alpha.size() != colour.size()) return;
+    colour = colour.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < colour.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(colour.scanLine(y));
+        for (int x = 0; x < colour.width(); ++x)
+            line[x] = (line[x] & 0x00FFFFFFu) | std::uint32_t(qGray(alpha.pixel(x, y))) << 24;
+    }
+    drawBitmap(target, colour, QPainter::CompositionMode_SourceOver);
 }
 
 void DeviceContext::text(QPointF at, const QString& string, const std::vector<double>* dx,

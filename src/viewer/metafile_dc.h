@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
 #include <QRegion>
@@ -18,8 +19,6 @@
 #include <functional>
 #include <set>
 #include <vector>
-
-class QPainter;
 
 namespace mofu::decode {
 
@@ -128,6 +127,13 @@ protected:
     // empty: all of it).
     void blit(std::uint32_t rop, const QRectF& target, QRect source, const unsigned char* dib,
               std::size_t size);
+    // An OR bitmap followed by an AND bitmap on the same place: a picture with transparency,
+    // its colours in the AND bitmap and its opacity in the OR bitmap's brightness. Drawn so,
+    // a grey glow blends smoothly instead of breaking into bands of bits; for black-and-white
+    // masks it is what the two operations leave.
+    void blitPair(const QRectF& target, QRect paintSource, const unsigned char* paintDib,
+                  std::size_t paintSize, QRect andSource, const unsigned char* andDib,
+                  std::size_t andSize);
     // `dx`: the advance of each character in logical units, when the record gives them.
     void text(QPointF at, const QString& string, const std::vector<double>* dx, const QRectF* box,
               int options);
@@ -168,6 +174,8 @@ private:
     void fill(const QPainterPath& path);
     void stroke(const QPainterPath& path);
     void fillBox(const QRectF& logical, const QBrush& brush);
+    QImage bitmap(const QRectF& target, QRect source, const unsigned char* dib, std::size_t size);
+    void drawBitmap(const QRectF& target, const QImage& image, QPainter::CompositionMode mode);
     void setClip(const QRegion& next);
     void combineDeviceClip(const QRegion& region, int mode);
 

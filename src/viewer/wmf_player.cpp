@@ -62,6 +62,7 @@ enum Function : std::uint16_t {
     kRoundRect = 0x061C,
     kPatBlt = 0x061D,
     kCreateRegion = 0x06FF,
+    kEscape = 0x0626,
     kArc = 0x0817,
     kPie = 0x081A,
     kChord = 0x0830,
@@ -479,6 +480,30 @@ bool needsPaper(const WmfRecords& records) {
 }
 
 }  // namespace
+
+QByteArray wmfEmbeddedEmf(const WmfRecords& records) {
+    QByteArray emf;
+    std::size_t declared = 0;
+    bool whole = true;
+    forEachRecord(records, [&](const Record& r) {
+        // ESCAPE, MFCOMMENT, "WMFC", type 1: one chunk of the EMF.
+        if (r.function != kEscape || r.u(0) != 0x000F || r.u32(2) != 0x43464D57 || r.u32(4) != 1) {
+            return true;
+        }
+        const std::size_t chunk = r.u32(13);
+        const std::size_t total = r.u32(17);
+        if (emf.isEmpty()) declared = total;
+        if (total != declared || chunk > r.bytesLeft(19) ||
+            std::size_t(emf.size()) + chunk > declared) {
+            whole = false;
+            return false;
+        }
+        emf.append(reinterpret_cast<const char*>(r.bytesFrom(19)), qsizetype(chunk));
+        return true;
+    });
+    if (!whole || declared == 0 || std::size_t(emf.size()) != declared) return {};
+    return emf;
+}
 
 QRectF wmfDrawingFrame(const WmfRecords& records) {
     WmfPlayer scan(records, nullptr, QTransform(), QRectF(0, 0, 1, 1), QSize(1, 1));
