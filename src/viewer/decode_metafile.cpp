@@ -103,15 +103,16 @@ DecodedPicture decodeWmf(const QByteArray& data) {
     QRectF frame;
     QSize size;
     if (placeable) {
-        // The placeable header's frame is the picture, whatever the drawing covers; a frame
-        // given right to left or bottom to top mirrors it. A header without units per inch
-        // is taken to mean the screen's.
+        // The placeable header's frame is the picture, whatever the drawing covers. Its edges
+        // are a hint that real files get wrong (right before left): only the window's own
+        // direction mirrors the drawing. A header without units per inch is taken to mean
+        // the screen's.
         const int left = qint16(le16(p + 6));
         const int top = qint16(le16(p + 8));
         const int right = qint16(le16(p + 10));
         const int bottom = qint16(le16(p + 12));
         const int unitsPerInch = le16(p + 14) ? le16(p + 14) : int(kScreenDpi);
-        frame = QRectF(QPointF(left, top), QPointF(right, bottom));
+        frame = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
         size = renderSize(std::abs(right - left) * kScreenDpi / unitsPerInch,
                           std::abs(bottom - top) * kScreenDpi / unitsPerInch);
     }

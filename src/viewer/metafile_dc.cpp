@@ -447,7 +447,10 @@ void DeviceContext::text(QPointF at, const QString& string, const std::vector<do
 
 // ---- clip -----------------------------------------------------------------------------------
 
+// A clip costs what combining its rectangles costs: a file of nothing but clip records must
+// stay within the budget too.
 void DeviceContext::setClip(const QRegion& next) {
+    spent_ += kRecordCost + kEdgeCost * double(dc_.clip.rectCount() + next.rectCount());
     if (next.rectCount() > kMaxClipRects) return;
     dc_.clip = next;
     dc_.clipped = true;
@@ -500,6 +503,7 @@ void DeviceContext::clipToPath(const QPainterPath& logical, int mode) {
 
 void DeviceContext::offsetClip(QPointF logical) {
     if (!dc_.clipped) return;
+    spent_ += kRecordCost + kEdgeCost * double(dc_.clip.rectCount());
     const QTransform t = logicalToDevice();
     dc_.clip.translate((t.map(logical) - t.map(QPointF(0, 0))).toPoint());
 }

@@ -361,6 +361,15 @@ TEST_F(WmfTest, HeadersThatMiscountStillDraw) {
     expectExact(image, QPoint(100, 50), kTeal);
 
     EXPECT_EQ(decoded(wmf.bytes(200, 100, 0)).size(), QSize(200, 100));
+
+    // A frame given right to left: the window, not the header, says where left is.
+    Wmf half;
+    half.window(400, 200).brush(kTeal).select(0).rectangle(0, 0, 200, 200);
+    QByteArray swapped = half.bytes(200, 100);
+    swapped[6] = char(200), swapped[10] = 0;  // left 200, right 0
+    const QImage unmirrored = decoded(swapped);
+    expectExact(unmirrored, QPoint(50, 50), kTeal);
+    expectExact(unmirrored, QPoint(150, 50), Qt::transparent);
 }
 
 // Files that once froze the window or asked for gigabytes: each decodes with its drawing, or
@@ -388,6 +397,15 @@ TEST_F(WmfTest, HostileFilesAreBounded) {
     }
     churn.brush(kBrick).select(0).rectangle(0, 0, 200, 100);
     expectExact(decoded(churn.bytes(200, 100, 96, 65535)), QPoint(100, 50), kBrick);
+
+    Wmf clips;  // a clip of a thousand holes, cut again and again
+    clips.window(200, 100);
+    for (int i = 0; i < 100000; ++i) {
+        const int x = (i % 64) * 3, y = (i / 64 % 32) * 3;
+        clips.record(0x0415, {y + 1, x + 1, y, x});  // EXCLUDECLIPRECT b, r, t, l
+    }
+    clips.brush(kTeal).select(0).rectangle(0, 0, 200, 100);
+    EXPECT_EQ(decodePictureData(clips.bytes(200, 100)).error, ErrInvalidPicture);
 
     Wmf layers;  // a 4096-pixel square painted over a hundred times
     layers.window(4096, 4096).brush(kTeal).select(0).repeat(100, 0x041B, {4096, 4096, 0, 0});
