@@ -24,4 +24,10 @@ inline void startQt() {
     std::abort();
 }
 
+// A decoder's answer is a picture or an error, never both nor neither.
+inline void checkDecoded(bool hasError, bool hasPicture) {
+    if (!hasError && !hasPicture) broken(QStringLiteral("a null picture reported as decoded"));
+    if (hasError && hasPicture) broken(QStringLiteral("a picture with an error"));
+}
+
 }  // namespace mofu::fuzz

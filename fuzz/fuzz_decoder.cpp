@@ -27,10 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mofu::decode::setAllocationLimit();
     mofu::DecodedPicture decoded = mofu::decode::decodeByContent(picture);
     mofu::decode::convertToSrgb(decoded.image);
-    if (decoded.error == 0 && decoded.image.isNull())
-        mofu::fuzz::broken(QStringLiteral("a null picture reported as decoded"));
-    if (decoded.error != 0 && !decoded.image.isNull())
-        mofu::fuzz::broken(QStringLiteral("a picture with an error"));
+    mofu::fuzz::checkDecoded(decoded.error != 0, !decoded.image.isNull());
     // An animation's later frames are read as it plays, by the reader's frame source (the one
     // of this process: the fuzzer starts no helper).
     if (auto source = mofu::openFrameSourceHere(decoded.animation)) {

@@ -178,12 +178,50 @@ def launcher_seeds():
     return [(f"args-{n}", c.encode("utf-8")) for n, c in enumerate(cases)]
 
 
+def metafile_record_seeds():
+    """The real metafiles of tests/corpus, re-framed for fuzz_metafile_records: each record as
+    its function and its length, then its parameters (see that target)."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "corpus",
+                        "metafiles")
+    out = []
+    for folder, _, names in sorted(os.walk(root)):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            framed = b""
+            if name.endswith(".wmf"):
+                pos = 22 if data[:4] == b"\xD7\xCD\xC6\x9A" else 0
+                pos += 18
+                framed = b"\0"
+                while pos + 6 <= len(data):
+                    words, function = struct.unpack_from("<IH", data, pos)
+                    if function == 0 or words < 3 or pos + 2 * words > len(data):
+                        break
+                    framed += struct.pack("<HH", function, words - 3) + \
+                        data[pos + 6:pos + 2 * words]
+                    pos += 2 * words
+            elif name.endswith(".emf"):
+                pos = struct.unpack_from("<I", data, 4)[0]
+                framed = b"\1"
+                while pos + 8 <= len(data):
+                    kind, size = struct.unpack_from("<II", data, pos)
+                    if kind == 14 or size < 8 or pos + size > len(data):
+                        break
+                    framed += struct.pack("<II", kind, size - 8) + data[pos + 8:pos + size]
+                    pos += size
+            if framed:
+                out.append((os.path.basename(folder) + "-" + name, framed[:65536]))
+    return out
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUT")
     root = sys.argv[1]
     for target, seeds in (("decoder", decoder_seeds()), ("settings", settings_seeds()),
-                          ("speech", speech_seeds()), ("launcher_args", launcher_seeds())):
+                          ("speech", speech_seeds()), ("launcher_args", launcher_seeds()),
+                          ("metafile_records", metafile_record_seeds())):
         folder = os.path.join(root, target)
         os.makedirs(folder, exist_ok=True)
         for name, data in seeds:

@@ -33,7 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # its reader helper), the picture-format plugins it reads through Qt, the Japanese font of its
 # texts and the fonts that metafiles name.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libemf2svg1, libcanberra0, libseccomp2, libavif15, libheif1, libjxl0.7, qt6-image-formats-plugins, fonts-ipafont-gothic | fonts-noto-cjk, fonts-urw-base35")
+    "libcanberra0, libseccomp2, libavif15, libheif1, libjxl0.7, qt6-image-formats-plugins, fonts-ipafont-gothic | fonts-noto-cjk, fonts-urw-base35")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-wayland, libcanberra-pulse, sound-theme-freedesktop, xdg-utils")
 include(CPack)

@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 
-#include "platform/late_library.h"
 #include "reader_host/channel.h"
 #include "reader_host/pixels.h"
 #include "reader_host/protocol.h"
@@ -33,8 +32,8 @@ namespace {
 constexpr int kKeptHeapBytes = 32 * 1024 * 1024;
 
 // Everything a reader would otherwise load on first use, loaded while files may still be
-// opened freely: every image plugin, the font database and a face drawn, libemf2svg and the
-// libraries of AVIF, HEIF and JPEG XL.
+// opened freely: every image plugin, the font database and a face drawn, the libraries of AVIF,
+// HEIF and JPEG XL.
 void loadReaders() {
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         QBuffer empty;
@@ -48,7 +47,6 @@ void loadReaders() {
     QPainter painter(&page);
     painter.drawText(page.rect(), QStringLiteral("Aa あ"));
     painter.end();
-    lateSymbol("libemf2svg.so.1", "emf2svg");
     decode::avifAvailable();
     decode::heifAvailable();
     decode::jxlAvailable();

@@ -1,19 +1,13 @@
-// Metafiles: WMF played by our own player onto a QPainter, EMF through libemf2svg rendered with
-// Qt SVG. The record framing is checked first, so that neither ever sees an incomplete file.
-
-#include <QPainter>
-#include <QSvgRenderer>
+// Metafiles: WMF and EMF played by our own players onto a QPainter. The record framing is
+// checked first, so that neither ever sees an incomplete file.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
-#include "platform/late_library.h"
 #include "viewer/decode_formats.h"
+#include "viewer/emf_player.h"
 #include "viewer/wmf_player.h"
-
-#include <emf2svg.h>
 
 namespace mofu::decode {
 
@@ -38,42 +32,30 @@ QSize renderSize(double width, double height) {
             std::max(1, int(std::lround(height * scale)))};
 }
 
-DecodedPicture renderSvg(QSvgRenderer& renderer, QSize size) {
-    if (size.isEmpty() || !renderer.isValid()) return invalidPicture();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return invalidPicture();
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
-    return {image, ErrNone};
-}
-
-// True when the file holds all that its standard header (after the optional placeable one)
-// declares, in whole records up to the EOF record.
-bool wmfComplete(const QByteArray& data) {
+// The bytes of the records, from after the standard header (itself after the optional
+// placeable one) to the end of the EOF record; 0 when the file ends before it. The header's
+// size field is only a hint: some producers count the placeable header in it, so the records
+// themselves and the end of the file decide.
+std::size_t wmfRecordBytes(const QByteArray& data) {
     const std::size_t size = std::size_t(data.size());
     const std::size_t start = le32(bytes(data)) == kPlaceableKey ? kPlaceableSize : 0;
-    if (start + kWmfHeaderSize > size) return false;
-    const uchar* header = bytes(data) + start;
-    const std::size_t declared = std::size_t(le32(header + 6)) * 2;  // in 16-bit words
-    if (declared < kWmfHeaderSize || start + declared > size) return false;
-    // Walk the records up to the EOF record (size 3 words, function 0).
-    std::size_t pos = start + kWmfHeaderSize;
-    const std::size_t end = start + declared;
-    while (pos + 6 <= end) {
+    if (start + kWmfHeaderSize > size) return 0;
+    // Walk the records up to the EOF record (function 0).
+    const std::size_t first = start + kWmfHeaderSize;
+    std::size_t pos = first;
+    while (pos + 6 <= size) {
         const std::size_t recordSize = std::size_t(le32(bytes(data) + pos)) * 2;
-        if (recordSize < 6 || pos + recordSize > end) return false;
-        if (le16(bytes(data) + pos + 4) == 0) return true;
+        if (recordSize < 6 || recordSize > size - pos) return 0;
+        if (le16(bytes(data) + pos + 4) == 0) return pos + recordSize - first;
         pos += recordSize;
     }
-    return false;
+    return 0;
 }
 
-// The header's device bounds (inclusive) and its frame (0.01 mm, exclusive) both hold a picture.
+// The header's frame (0.01 mm, exclusive) or else its device bounds (inclusive) hold a picture.
 bool emfHasBounds(const uchar* header) {
     const auto at = [header](int offset) { return qint64(qint32(le32(header + offset))); };
-    return at(16) >= at(8) && at(20) >= at(12) && at(32) > at(24) && at(36) > at(28);
+    return (at(32) > at(24) && at(36) > at(28)) || (at(16) >= at(8) && at(20) >= at(12));
 }
 
 // Records from the header to the EOF record, each whole and inside the file.
@@ -112,58 +94,69 @@ bool looksLikeEmf(const QByteArray& data) {
 }
 
 DecodedPicture decodeWmf(const QByteArray& data) {
-    if (!wmfComplete(data)) return invalidPicture();
+    const std::size_t recordBytes = wmfRecordBytes(data);
+    if (recordBytes == 0) return invalidPicture();
     const uchar* p = bytes(data);
     const bool placeable = le32(p) == kPlaceableKey;
     const uchar* header = p + (placeable ? kPlaceableSize : 0);
-    const WmfRecords records{header + kWmfHeaderSize,
-                             std::size_t(le32(header + 6)) * 2 - kWmfHeaderSize, le16(header + 10)};
+    const WmfRecords records{header + kWmfHeaderSize, recordBytes};
     QRectF frame;
     QSize size;
     if (placeable) {
-        // The placeable header's frame is the picture, whatever the drawing covers; a frame
-        // given right to left or bottom to top mirrors it.
+        // The placeable header's frame is the picture, whatever the drawing covers. Its edges
+        // are a hint that real files get wrong (right before left): only the window's own
+        // direction mirrors the drawing. A header without units per inch is taken to mean
+        // the screen's.
         const int left = qint16(le16(p + 6));
         const int top = qint16(le16(p + 8));
         const int right = qint16(le16(p + 10));
         const int bottom = qint16(le16(p + 12));
-        const int unitsPerInch = le16(p + 14);
-        if (unitsPerInch == 0) return invalidPicture();
-        frame = QRectF(QPointF(left, top), QPointF(right, bottom));
+        const int unitsPerInch = le16(p + 14) ? le16(p + 14) : int(kScreenDpi);
+        frame = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
         size = renderSize(std::abs(right - left) * kScreenDpi / unitsPerInch,
                           std::abs(bottom - top) * kScreenDpi / unitsPerInch);
-    } else {
-        // Without a header the file's window, or else its drawing's extent, is all there is.
+    }
+    if (size.isEmpty()) {
+        // Without a usable header the file's window, or else its drawing's extent, is all
+        // there is.
         frame = wmfDrawingFrame(records);
         size = renderSize(std::abs(frame.width()), std::abs(frame.height()));
     }
     if (size.isEmpty()) return invalidPicture();
+    // An EMF of the same picture inside, whole, says it better than the WMF's own records.
+    if (const QByteArray emf = wmfEmbeddedEmf(records); looksLikeEmf(emf) && emfComplete(emf)) {
+        const QImage image = playEmf(bytes(emf), std::size_t(emf.size()), size);
+        if (!image.isNull()) return {image, ErrNone};
+    }
     const QImage image = playWmf(records, frame, size);
     if (image.isNull()) return invalidPicture();
     return {image, ErrNone};
 }
 
+namespace {
+
+// An EMF's size: its frame (0.01 mm) at the screen's resolution; the device bounds only when
+// the frame holds no picture. Producers disagree on the bounds' scale, never on the frame.
+QSize emfSize(const uchar* header) {
+    const auto at = [header](int offset) { return double(qint32(le32(header + offset))); };
+    const double frameWidth = at(32) - at(24);
+    const double frameHeight = at(36) - at(28);
+    if (frameWidth > 0 && frameHeight > 0) {
+        constexpr double kPixelsPerHundredthMm = kScreenDpi / 2540.0;
+        const QSize size =
+            renderSize(frameWidth * kPixelsPerHundredthMm, frameHeight * kPixelsPerHundredthMm);
+        if (!size.isEmpty()) return size;
+    }
+    return renderSize(at(16) - at(8) + 1, at(20) - at(12) + 1);
+}
+
+}  // namespace
+
 DecodedPicture decodeEmf(const QByteArray& data) {
     if (!emfComplete(data)) return invalidPicture();
-    char nameSpace[] = "svg";
-    generatorOptions options{};
-    options.nameSpace = nameSpace;
-    options.verbose = false;
-    options.emfplus = true;
-    options.svgDelimiter = true;
-    QByteArray input = data;  // the converter wants a writable buffer
-    char* svgText = nullptr;
-    std::size_t svgLength = 0;
-    // The converter is loaded with the first EMF: most sessions never see one.
-    static const auto convert = lateFunction<decltype(&emf2svg)>("libemf2svg.so.1", "emf2svg");
-    if (!convert) return {QImage(), ErrDecoderFailure};
-    const int converted =
-        convert(input.data(), std::size_t(input.size()), &svgText, &svgLength, &options);
-    const std::unique_ptr<char, decltype(&std::free)> owner(svgText, &std::free);
-    if (!converted || !svgText) return invalidPicture();
-    QSvgRenderer renderer(QByteArray(svgText, qsizetype(svgLength)));
-    const QSizeF natural = renderer.viewBoxF().size();
-    return renderSvg(renderer, renderSize(natural.width(), natural.height()));
+    const QImage image = playEmf(bytes(data), std::size_t(data.size()), emfSize(bytes(data)));
+    if (image.isNull()) return invalidPicture();
+    return {image, ErrNone};
 }
 
 }  // namespace mofu::decode

@@ -5,12 +5,12 @@
 // Readers: libjpeg-turbo for JPEG (read from the file a chunk at a time, with the EXIF
 // orientation applied; held as three bytes a pixel unless its profile is converted), Qt's image
 // readers for BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and
-// the extra plugins (WebP, TGA…), our own metafile player for WMF, libemf2svg for EMF (rendered
-// through Qt SVG), a small reader of our own for ANI (the first frame), and libavif, libheif and
-// libjxl for AVIF, HEIC/HEIF and JPEG XL (opened on the first such file). A picture that carries
-// a colour profile is converted to sRGB; one without is left as it is. Only JPEG, PNG, BMP and GIF
-// are decoded in this process; every other format is decoded by the sandboxed reader helper
-// (reader_host/), and refused as an invalid picture when no helper can be started.
+// the extra plugins (WebP, TGA…), our own metafile players for WMF and EMF, a small reader of
+// our own for ANI (the first frame), and libavif, libheif and libjxl for AVIF, HEIC/HEIF and
+// JPEG XL (opened on the first such file). A picture that carries a colour profile is converted
+// to sRGB; one without is left as it is. Only JPEG, PNG, BMP and GIF are decoded in this process;
+// every other format is decoded by the sandboxed reader helper (reader_host/), and refused as an
+// invalid picture when no helper can be started.
 //
 // Failures: a missing file 53, a missing folder 76, an unreadable file 75 (other errno e:
 // 10000 + e). Anything that no reader can decode is an invalid picture (481): empty, random or

@@ -124,6 +124,13 @@ QByteArray dib(const std::vector<std::vector<QColor>>& pixels) {
     return out;
 }
 
+std::uint32_t le32(const QByteArray& data, int at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | uchar(data[at + i]);
+    return v;
+}
+
 QImage decoded(const QByteArray& data) {
     const DecodedPicture picture = decodePictureData(data);
     EXPECT_EQ(picture.error, 0);
@@ -293,6 +300,78 @@ TEST_F(WmfTest, BitmapsAreStretchedIntoPlace) {
     expectExact(image, QPoint(100, 90), kInk);
 }
 
+// Clip records are kept in device pixels, whatever mapping the previous shape left behind, and
+// are saved and restored with the rest of the state. Logical units here are half pixels.
+TEST_F(WmfTest, ClipsHoldAtAnyScale) {
+    Wmf wmf;
+    wmf.window(400, 200).brush(kTeal).brush(kBrick).select(0);
+    wmf.record(0x0416, {200, 400, 0, 0});  // INTERSECTCLIPRECT: the whole window
+    wmf.rectangle(0, 0, 200, 200).rectangle(200, 0, 400, 200);
+    wmf.record(0x001E, {});                   // SAVEDC
+    wmf.record(0x0416, {100, 400, 0, 0});     // the top half only
+    wmf.record(0x0415, {100, 100, 0, 0});     // EXCLUDECLIPRECT: not its left quarter
+    wmf.select(1).rectangle(0, 0, 400, 200);  // brick where the clip lets it
+    wmf.record(0x0127, {-1}).select(1).rectangle(0, 180, 400, 200);  // the clip is whole again
+    const QImage image = decoded(wmf.bytes(200, 100));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    expectExact(image, QPoint(20, 20), kTeal);    // excluded
+    expectExact(image, QPoint(150, 20), kBrick);  // inside the saved clip
+    expectExact(image, QPoint(150, 70), kTeal);   // below it: the second rectangle
+    expectExact(image, QPoint(20, 95), kBrick);   // after the restore
+}
+
+// Transparency as office programs write it: a mask ANDed onto the paper, then the colours ORed
+// on top (or XOR, AND, XOR). The background stays transparent, the shape keeps its colour.
+TEST_F(WmfTest, MaskPairsLeaveTheBackgroundTransparent) {
+    const QByteArray mask = dib({{Qt::white, Qt::black}});
+    const QByteArray colours = dib({{Qt::black, kTeal}});
+    const QByteArray scrap = dib({{kBrick, kTeal}});
+    const auto stretch = [](Wmf& wmf, std::uint32_t rop, const QByteArray& bitmap) {
+        wmf.record(0x0F43, {int(rop & 0xFFFF), int(rop >> 16), 0, 1, 2, 0, 0, 200, 400, 0, 0},
+                   bitmap);
+    };
+    Wmf andOr;
+    andOr.window(400, 200);
+    stretch(andOr, 0x008800C6, mask);     // SRCAND
+    stretch(andOr, 0x00EE0086, colours);  // SRCPAINT
+    Wmf xorAndXor;
+    xorAndXor.window(400, 200);
+    stretch(xorAndXor, 0x00660046, scrap);  // SRCINVERT
+    stretch(xorAndXor, 0x008800C6, mask);
+    stretch(xorAndXor, 0x00660046, scrap);
+    for (const Wmf* wmf : {&andOr, &xorAndXor}) {
+        const QImage image = decoded(wmf->bytes(200, 100));
+        ASSERT_EQ(image.size(), QSize(200, 100));
+        expectExact(image, QPoint(50, 50), Qt::transparent);
+        expectExact(image, QPoint(150, 50), kTeal);
+    }
+}
+
+// Header fields are hints: a size that counts the placeable header too (as one vector editor
+// writes it), no units per inch, and fewer objects than the file makes.
+TEST_F(WmfTest, HeadersThatMiscountStillDraw) {
+    Wmf wmf;
+    wmf.window(400, 200).brush(kBrick).brush(kTeal).select(1).rectangle(0, 0, 400, 200);
+    QByteArray overcounted = wmf.bytes(200, 100, 96, 1);
+    const std::uint32_t words = le32(overcounted, 22 + 6) + 11;
+    for (int i = 0; i < 4; ++i)
+        overcounted[22 + 6 + i] = char((words >> (8 * i)) & 0xFF);
+    const QImage image = decoded(overcounted);
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    expectExact(image, QPoint(100, 50), kTeal);
+
+    EXPECT_EQ(decoded(wmf.bytes(200, 100, 0)).size(), QSize(200, 100));
+
+    // A frame given right to left: the window, not the header, says where left is.
+    Wmf half;
+    half.window(400, 200).brush(kTeal).select(0).rectangle(0, 0, 200, 200);
+    QByteArray swapped = half.bytes(200, 100);
+    swapped[6] = char(200), swapped[10] = 0;  // left 200, right 0
+    const QImage unmirrored = decoded(swapped);
+    expectExact(unmirrored, QPoint(50, 50), kTeal);
+    expectExact(unmirrored, QPoint(150, 50), Qt::transparent);
+}
+
 // Files that once froze the window or asked for gigabytes: each decodes with its drawing, or
 // is refused when it only paints the same pixels over and over.
 TEST_F(WmfTest, HostileFilesAreBounded) {
@@ -318,6 +397,15 @@ TEST_F(WmfTest, HostileFilesAreBounded) {
     }
     churn.brush(kBrick).select(0).rectangle(0, 0, 200, 100);
     expectExact(decoded(churn.bytes(200, 100, 96, 65535)), QPoint(100, 50), kBrick);
+
+    Wmf clips;  // a clip of a thousand holes, cut again and again
+    clips.window(200, 100);
+    for (int i = 0; i < 100000; ++i) {
+        const int x = (i % 64) * 3, y = (i / 64 % 32) * 3;
+        clips.record(0x0415, {y + 1, x + 1, y, x});  // EXCLUDECLIPRECT b, r, t, l
+    }
+    clips.brush(kTeal).select(0).rectangle(0, 0, 200, 100);
+    EXPECT_EQ(decodePictureData(clips.bytes(200, 100)).error, ErrInvalidPicture);
 
     Wmf layers;  // a 4096-pixel square painted over a hundred times
     layers.window(4096, 4096).brush(kTeal).select(0).repeat(100, 0x041B, {4096, 4096, 0, 0});

@@ -1,0 +1,260 @@
+// Enhanced metafiles written record by record in the test and played by the decoder, at two
+// logical units a pixel: the mapping, paths, clips, the world transform, the size taken from
+// the frame, EMF+ drawing in a dual file, and the EMF that a WMF carries inside.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "viewer/decoder.h"
+
+using namespace mofu;
+
+namespace {
+
+void put16(QByteArray& out, unsigned v) {
+    out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+class Emf {
+public:
+    Emf& record(std::uint32_t type, std::initializer_list<std::int32_t> params,
+                const QByteArray& tail = {}) {
+        put32(records_, type);
+        put32(records_, std::uint32_t(8 + 4 * params.size() + tail.size()));
+        for (std::int32_t p : params)
+            put32(records_, std::uint32_t(p));
+        records_.append(tail);
+        ++count_;
+        return *this;
+    }
+    Emf& brush(QColor c, std::int32_t slot) {
+        return record(39, {slot, 0, std::int32_t(c.red() | c.green() << 8 | c.blue() << 16), 0})
+            .record(37, {slot});
+    }
+    Emf& rectangle(int left, int top, int right, int bottom) {
+        return record(43, {left, top, right, bottom});
+    }
+    // Two logical units a pixel, and no outlines.
+    Emf& halfScale() {
+        return record(17, {8})
+            .record(9, {400, 200})
+            .record(11, {200, 100})
+            .record(37, {std::int32_t(0x80000008)});
+    }
+
+    // A picture of width × height pixels at 96 dpi; the device bounds may say otherwise.
+    QByteArray bytes(int width, int height, int boundsScale = 1) const {
+        const QByteArray body = records_ + eof();
+        QByteArray out;
+        put32(out, 1);
+        put32(out, 108);
+        for (int v : {0, 0, width * boundsScale - 1, height * boundsScale - 1})
+            put32(out, std::uint32_t(v));
+        for (int v : {0, 0, width * 2540 / 96, height * 2540 / 96})
+            put32(out, std::uint32_t(v));
+        put32(out, 0x464D4520);
+        put32(out, 0x10000);
+        put32(out, std::uint32_t(108 + body.size()));
+        put32(out, std::uint32_t(count_ + 2));
+        put16(out, 16);
+        put16(out, 0);
+        for (std::uint32_t v :
+             {0u, 0u, 0u, std::uint32_t(width), std::uint32_t(height),
+              std::uint32_t(width * 254 / 960), std::uint32_t(height * 254 / 960), 0u, 0u, 0u,
+              std::uint32_t(width * 25400 / 96), std::uint32_t(height * 25400 / 96)})
+            put32(out, v);
+        return out + body;
+    }
+
+private:
+    static QByteArray eof() {
+        QByteArray out;
+        for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u})
+            put32(out, v);
+        return out;
+    }
+    QByteArray records_;
+    int count_ = 0;
+};
+
+// An EMF+ comment holding `records` (already framed).
+QByteArray emfPlus(const QByteArray& records) {
+    QByteArray out;
+    put32(out, std::uint32_t(4 + records.size()));
+    out.append("EMF+");
+    return out + records;
+}
+QByteArray plusRecord(unsigned type, unsigned flags, const QByteArray& data) {
+    QByteArray out;
+    put16(out, type);
+    put16(out, flags);
+    put32(out, std::uint32_t(12 + data.size()));
+    put32(out, std::uint32_t(data.size()));
+    return out + data;
+}
+
+QImage decoded(const QByteArray& data) {
+    const DecodedPicture picture = decodePictureData(data);
+    EXPECT_EQ(picture.error, 0);
+    return picture.image;
+}
+
+void expectNear(const QImage& image, QPoint at, QColor expected) {
+    ASSERT_TRUE(image.valid(at)) << at.x() << "," << at.y();
+    const QColor got = image.pixelColor(at);
+    EXPECT_LE(std::abs(got.red() - expected.red()) + std::abs(got.green() - expected.green()) +
+                  std::abs(got.blue() - expected.blue()) + std::abs(got.alpha() - expected.alpha()),
+              8)
+        << at.x() << "," << at.y() << ": " << got.name(QColor::HexArgb).toStdString() << " for "
+        << expected.name(QColor::HexArgb).toStdString();
+}
+
+class EmfTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "emf_test";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+    }
+};
+
+const QColor kTeal(0, 150, 100);
+const QColor kBrick(200, 40, 40);
+
+// A path filled in the left half; the world transform moves a rectangle into the right half,
+// where a clip saved and restored around it keeps only its top.
+TEST_F(EmfTest, MappingPathsClipsAndWorldTransform) {
+    Emf emf;
+    emf.halfScale().brush(kTeal, 1);
+    emf.record(59, {});      // BEGINPATH
+    emf.record(27, {0, 0});  // MOVETOEX
+    for (QPoint p : {QPoint(200, 0), QPoint(200, 200), QPoint(0, 200)})
+        emf.record(54, {p.x(), p.y()});  // LINETO
+    emf.record(61, {}).record(60, {});   // CLOSEFIGURE, ENDPATH
+    emf.record(62, {0, 0, 200, 200});    // FILLPATH
+    emf.record(33, {});                  // SAVEDC
+    emf.record(30, {200, 0, 400, 100});  // INTERSECTCLIPRECT: the right half's top
+    const float shift = 200;             // SETWORLDTRANSFORM: x + 200
+    const float one = 1;
+    std::int32_t oneBits = 0, shiftBits = 0;
+    std::memcpy(&oneBits, &one, 4);
+    std::memcpy(&shiftBits, &shift, 4);
+    emf.record(35, {oneBits, 0, 0, oneBits, shiftBits, 0});
+    emf.brush(kBrick, 2).rectangle(0, 0, 200, 200);
+    emf.record(34, {-1});                             // RESTOREDC: no clip, no transform
+    emf.record(37, {2}).rectangle(0, 180, 400, 200);  // brick along the bottom
+    const QImage image = decoded(emf.bytes(200, 100));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    expectNear(image, QPoint(50, 40), kTeal);
+    expectNear(image, QPoint(150, 25), kBrick);
+    expectNear(image, QPoint(150, 75), Qt::transparent);  // clipped away
+    expectNear(image, QPoint(150, 95), kBrick);
+    expectNear(image, QPoint(50, 95), kBrick);
+}
+
+// The size comes from the millimetre frame, whatever the device bounds say (one vector editor
+// writes them 12.5 times too large).
+TEST_F(EmfTest, SizeFromTheFrame) {
+    Emf emf;
+    emf.halfScale().brush(kTeal, 1).rectangle(0, 0, 400, 200);
+    for (int boundsScale : {1, 12}) {
+        const QImage image = decoded(emf.bytes(200, 100, boundsScale));
+        EXPECT_EQ(image.size(), QSize(200, 100)) << boundsScale;
+    }
+}
+
+// In a dual file a polygon with alpha is drawn from its EMF+ record, the GDI records that stand
+// in for it are left out, and the GDI drawing after GetDC is drawn again.
+TEST_F(EmfTest, DualFilesDrawTheirAlpha) {
+    QByteArray polygon;
+    put32(polygon, 0x80C82828);  // ARGB: brick at half opacity
+    put32(polygon, 4);
+    for (QPoint p : {QPoint(0, 0), QPoint(100, 0), QPoint(100, 100), QPoint(0, 100)}) {
+        put16(polygon, unsigned(p.x()));
+        put16(polygon, unsigned(p.y()));
+    }
+    Emf emf;
+    emf.halfScale();
+    emf.record(70, {}, emfPlus(plusRecord(0x4001, 1, QByteArray(16, '\0'))));
+    emf.record(70, {}, emfPlus(plusRecord(0x400C, 0xC000, polygon)));
+    emf.brush(Qt::black, 1).rectangle(0, 0, 200, 200);  // the stand-in: opaque black
+    emf.record(70, {}, emfPlus(plusRecord(0x4004, 0, {})));
+    emf.brush(kTeal, 2).rectangle(200, 0, 400, 200);
+    const QImage image = decoded(emf.bytes(200, 100));
+    const QColor half = QColor(kBrick.red(), kBrick.green(), kBrick.blue(), 128);
+    expectNear(image, QPoint(50, 50), half);
+    expectNear(image, QPoint(150, 50), kTeal);
+}
+
+// A WMF that carries an EMF of the picture in its comment escapes is drawn from the EMF.
+TEST_F(EmfTest, WmfCarryingAnEmf) {
+    Emf emf;
+    emf.halfScale().brush(kTeal, 1).rectangle(0, 0, 400, 200);
+    const QByteArray inner = emf.bytes(200, 100);
+    // Two chunks, so that they must be put together; with one missing, the WMF's own records
+    // (which draw nothing) are the picture.
+    const qsizetype half = (inner.size() / 4) * 2;
+    const QByteArray chunks[] = {inner.left(half), inner.mid(half)};
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole);
+        QByteArray records;
+        const auto record = [&records](unsigned function, const QByteArray& params) {
+            put32(records, std::uint32_t(3 + params.size() / 2));
+            put16(records, function);
+            records.append(params);
+        };
+        for (const QByteArray& chunk : chunks) {
+            if (!whole && &chunk != chunks) continue;
+            QByteArray escape;
+            put16(escape, 0x000F);
+            put16(escape, unsigned(34 + chunk.size()));
+            put32(escape, 0x43464D57);  // "WMFC"
+            put32(escape, 1);
+            put32(escape, 0x10000);
+            put16(escape, 0);
+            put32(escape, 0);
+            put32(escape, 2);
+            put32(escape, std::uint32_t(chunk.size()));
+            put32(escape, std::uint32_t(inner.size() - chunk.size()));
+            put32(escape, std::uint32_t(inner.size()));
+            record(0x0626, escape + chunk);
+        }
+        QByteArray window;
+        put16(window, 100);
+        put16(window, 200);
+        record(0x020C, window);  // SETWINDOWEXT
+        record(0x0000, {});
+        QByteArray out;
+        put32(out, 0x9AC6CDD7);
+        put16(out, 0);
+        for (unsigned v : {0u, 0u, 200u, 100u, 96u})
+            put16(out, v);
+        put32(out, 0);
+        put16(out, 0);  // checksum: not checked by readers
+        put16(out, 1);
+        put16(out, 9);
+        put16(out, 0x0300);
+        put32(out, std::uint32_t((18 + records.size()) / 2));
+        put16(out, 0);
+        put32(out, 0);
+        put16(out, 0);
+        const QImage image = decoded(out + records);
+        ASSERT_EQ(image.size(), QSize(200, 100));
+        expectNear(image, QPoint(100, 50), whole ? kTeal : QColor(Qt::transparent));
+    }
+}
+
+}  // namespace
