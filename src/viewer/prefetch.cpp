@@ -99,6 +99,14 @@ bool Prefetcher::holds(const QString& path) const {
                        [&](const Entry& e) { return e.done && e.path == path; });
 }
 
+bool Prefetcher::holdsOrDecodes(const QString& path) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (running_ == path) return true;
+    }
+    return holds(path);
+}
+
 DecodedPicture Prefetcher::load(const QString& path) {
     Entry entry{path, false, {}, {}};
     {

@@ -49,6 +49,8 @@ public:
 
     // Whether a decoded picture of `path` is held for the next load().
     bool holds(const QString& path) const;
+    // Whether one is held, or being decoded now.
+    bool holdsOrDecodes(const QString& path) const;
 
     static constexpr int kHeld = 2;
 
