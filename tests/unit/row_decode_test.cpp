@@ -5,45 +5,17 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
-#include <QImageWriter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
+#include "test_pictures.h"
 #include "viewer/decoder.h"
 #include "window/shrink.h"
 
 namespace mofu {
 namespace {
-
-// A photograph's worth of detail (noise over gradients), so that every row decodes to
-// different pixels and a row out of place shows.
-QImage noisyPicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = int(random.bounded(64));
-            line[x] = qRgb((x * 255 / width + noise) & 255, (y * 255 / height + noise) & 255,
-                           (x + y + noise) & 255);
-        }
-    }
-    return image;
-}
-
-QByteArray jpegBytes(const QImage& image, bool progressive = false) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image));
-    return out;
-}
 
 class RowDecodeTest : public ::testing::Test {
 protected:
@@ -63,7 +35,7 @@ protected:
 // Once its last row is in, a picture shown row by row is the picture a whole decode gives, and
 // so is its overview; while the rows come, those done already are final.
 TEST_F(RowDecodeTest, RowsAsTheyComeAreTheWholeDecodesRows) {
-    const QString path = write("big.jpg", jpegBytes(noisyPicture(1200, 2400)));
+    const QString path = write("big.jpg", noisyJpegBytes(QSize(1200, 2400)));
     const DecodedPicture whole = decodePicture(path);
     ASSERT_EQ(whole.error, 0);
 
@@ -93,8 +65,8 @@ TEST_F(RowDecodeTest, RowsAsTheyComeAreTheWholeDecodesRows) {
 // What is not a plain JPEG whose rows are final comes out whole, as decodePicture has it:
 // progressive scans, other formats, a file cut short (refused only at its end), a missing file.
 TEST_F(RowDecodeTest, OtherFilesComeOutAsTheWholeDecode) {
-    const QImage picture = noisyPicture(300, 500);
-    const QByteArray baseline = jpegBytes(picture);
+    const QImage picture = noisyPicture(QSize(300, 500));
+    const QByteArray baseline = noisyJpegBytes(picture.size());
     QByteArray png;
     {
         QBuffer buffer(&png);
@@ -105,7 +77,7 @@ TEST_F(RowDecodeTest, OtherFilesComeOutAsTheWholeDecode) {
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"progressive.jpg", jpegBytes(picture, true)},
+        {"progressive.jpg", noisyJpegBytes(picture.size(), true)},
         {"picture.png", png},
         {"cut.jpg", baseline.left(baseline.size() * 2 / 3)},
         {"garbage.jpg", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(5000, '\x55')},
@@ -129,7 +101,7 @@ TEST_F(RowDecodeTest, OtherFilesComeOutAsTheWholeDecode) {
 // A picture left before its last row stops its worker at once: stepping through fifty of them
 // leaves no thread behind, and each buffer goes with its last holder.
 TEST_F(RowDecodeTest, LeavingAPictureStopsItsWorker) {
-    const QString path = write("big.jpg", jpegBytes(noisyPicture(2000, 3000)));
+    const QString path = write("big.jpg", noisyJpegBytes(QSize(2000, 3000)));
     ASSERT_EQ(RowDecode::threadsAlive(), 0);
     for (int i = 0; i < 50; ++i) {
         auto rows = std::make_unique<RowDecode>(path);
