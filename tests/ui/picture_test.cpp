@@ -238,9 +238,14 @@ private slots:
             startWithFiles(f, {{"photo.jpg", noisyJpegBytes(QSize(1000, 3000))}});
         auto* picture = f.find<PictureBox>("Picture1");
         auto* overview = f.find<ImageBox>("Image1");
-        clickEntry(f.find<FileList>("File1"), 0);
         const DecodedPicture whole = decodePicture(folder + "photo.jpg");
         QCOMPARE(whole.error, 0);
+        clickEntry(f.find<FileList>("File1"), 0);
+        // Rows uncovered before they are decoded are painted once they are, never as the
+        // buffer held them before.
+        const QImage painted = picture->grab(QRect(0, 2900, 1000, 100)).toImage();
+        for (int x = 0; x < 1000; x += 37)
+            QCOMPARE(QColor(painted.pixel(x, 50)), QColor(whole.image.pixel(x, 2950)));
         QCOMPARE(picture->size(), QSize(1000, 3000));
         QCOMPARE(text(f, "Label4"), QString("1000*3000"));
         QCOMPARE(f.spoken(), loadedLine("photo.jpg"));
