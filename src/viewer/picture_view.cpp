@@ -95,6 +95,7 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
     if (!rows) {
         decoded = Prefetcher::shared().load(path);
     } else {
+        Prefetcher::shared().showing(path);
         // The rows the viewport shows first; the worker goes on with the rest.
         rows->waitFor(qMax(1, c.picture5->height()));
         if (rows->finished()) {
