@@ -12,7 +12,7 @@
 #include "app/command_line.h"
 #include "reader_host/helper.h"
 #include "reader_host/reader_host.h"
-#include "viewer/prefetch.h"
+#include "viewer/row_decode.h"
 #include "window/warm_up.h"
 
 namespace {
@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
         const mofu::CommandLineTarget target =
             mofu::parseCommandLine(words.join(' '), QDir::currentPath());
         if (target.kind == mofu::CommandLineTarget::File)
-            mofu::Prefetcher::shared().want({target.folder + target.fileName});
+            mofu::RowDecode::begin(target.folder + target.fileName);
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName("mofu-viewer");

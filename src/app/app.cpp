@@ -86,6 +86,7 @@ App::App(Services services, QString appFolder, QString commandLine, QString star
     x.loadPicture = [this](const QString& name, qint64 total) { pictureView_->load(name, total); };
     x.clearPicture = [this] { pictureView_->clear(); };
     x.pictureLoaded = [this] { return pictureView_->pictureLoaded(); };
+    x.pictureRows = [this](int rows) { return pictureView_->needRows(rows); };
     x.noPictureMove = [this] { inspector_->noPictureMove(); };
     x.allSS = [this](bool mode) { questions_->allSS(mode); };
     x.showFullView = [this] { fullView_->showFullView(); };

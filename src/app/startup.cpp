@@ -16,6 +16,7 @@
 #include "speech/speech_engine.h"
 #include "speech/speech_view.h"
 #include "viewer/main_layout.h"
+#include "viewer/row_decode.h"
 #include "viewer/size_display.h"
 #include "window/context.h"
 #include "window/controls.h"
@@ -92,6 +93,7 @@ void App::formLoad() {
     paintTiles(c.picture5, c.picture8->picture());
 
     openCommandLine();
+    RowDecode::takeBegun(QString());  // a picture begun for the command line and not shown
     s.loadDone = true;
 }
 

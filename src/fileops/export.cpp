@@ -1,5 +1,7 @@
 #include "fileops/export.h"
 
+#include <climits>
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -136,7 +138,9 @@ QString PictureExport::currentName() const {
 
 bool PictureExport::havePicture() {
     // The buttons stay enabled after a question even when nothing is on show (or the file on
-    // show was broken); there is nothing to write then.
+    // show was broken); there is nothing to write then. What is written is the whole picture,
+    // its last rows decoded.
+    if (x_.pictureRows) x_.pictureRows(INT_MAX);
     if (!x_.c.picture1->picture().isNull()) return true;
     x_.startS(kNoPictureLine);
     return false;
@@ -219,6 +223,7 @@ void PictureExport::clipboardToFile() {
     }
 
     // Shown at once; the overview and the labels follow only when the new entry is selected.
+    if (x_.pictureRows) x_.pictureRows(INT_MAX);  // the picture it replaces is decoded no more
     x_.c.picture1->setPicture(image);
     const Status status = writeBmp(x_.c.picture1->picture(), x_.s.folderPath + *name);
     if (!status) {

@@ -110,6 +110,10 @@ bool ReaderHost::spawn() {
                             const_cast<char*>(megabytes.c_str()),
                             const_cast<char*>(seconds.c_str()), nullptr};
     const pid_t parent = ::getpid();
+    // The death signal follows the thread that forks, not the process: a helper started from a
+    // short-lived decoding thread would be killed with that thread. Such a helper ends when
+    // the program's end closes its socket (or at its CPU limit mid-picture).
+    const bool forkedByMainThread = ::gettid() == parent;
     const pid_t child = starter_ ? starter_(pair[1]) : ::fork();
     if (child < 0) {
         ::close(pair[0]);
@@ -118,7 +122,7 @@ bool ReaderHost::spawn() {
     }
     if (child == 0 && !starter_) {
         // A helper never outlives the program.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (forkedByMainThread) ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
         if (pair[1] == kSocketFd) {
             ::fcntl(kSocketFd, F_SETFD, 0);

@@ -1,5 +1,7 @@
 #include "slideshow/full_view.h"
 
+#include <climits>
+
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -77,6 +79,7 @@ bool FullView::running() const {
 
 void FullView::showFullView() {
     if (!x_.pictureLoaded || !x_.pictureLoaded()) return;
+    if (x_.pictureRows && !x_.pictureRows(INT_MAX)) return;  // the whole picture is shown
     const QImage& picture = x_.c.picture1->picture();
     form_.image1->resize(picture.size());
     form_.image1->setPicture(picture);

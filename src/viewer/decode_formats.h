@@ -100,7 +100,7 @@ struct JpegBytes {
 };
 
 DecodedPicture decodeJpeg(const QByteArray& data);
-DecodedPicture decodeJpeg(const JpegBytes& input);
+DecodedPicture decodeJpeg(const JpegBytes& input, const RowWatcher& watcher = {});
 DecodedPicture decodeWmf(const QByteArray& data);
 DecodedPicture decodeEmf(const QByteArray& data);
 DecodedPicture decodeIco(const QByteArray& data);

@@ -2,6 +2,7 @@
 // the picture's own pixel buffer: a photograph is never held twice, once compressed and once
 // decoded.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "platform/files.h"
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
+#include "viewer/jpeg_rows.h"
 #include "window/large_image.h"
 
 namespace mofu::decode {
@@ -202,7 +204,7 @@ QColorSpace markersColourSpace(const QByteArray& markers) {
     return profile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(profile);
 }
 
-// What decode() hands back; it lives outside the jumps so that nothing in it is lost to them.
+// What the decoding hands back; it lives outside the jumps so that nothing in it is lost to them.
 struct Result {
     QImage image;
     QByteArray markers;
@@ -210,12 +212,14 @@ struct Result {
     int width = 0;
     int height = 0;
     bool cmyk = false;
+    bool converted = false;  // the profile is converted to sRGB after the last row
+    bool progressive = false;
 };
 
-// The decoding itself, in the C style the library's jumps require: no object with a destructor
-// is created between setjmp and the return.
-bool decode(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSize,
-            Result& result) {
+// The header, up to the first row, in the C style the library's jumps require: no object with a
+// destructor is created between setjmp and the return.
+bool startDecoding(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSize,
+                   Result& result) {
     if (setjmp(errors.back)) return false;
     jpeg_create_decompress(info);
     info->src = &source.manager;
@@ -235,13 +239,14 @@ bool decode(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSi
         result.cmyk = true;
         return false;
     }
+    result.progressive = jpeg_has_multiple_scans(info);
     result.markers = savedMarkers(info);
     result.space = markersColourSpace(result.markers);
     // A picture is kept in the file's own three bytes a pixel, a quarter less memory than
     // four; one whose profile is converted to sRGB gets the four-byte layout, which the
     // conversion works on in place (it would copy any other).
-    const bool converted = result.space.isValid() && result.space != QColorSpace(QColorSpace::SRgb);
-    if (!converted) {
+    result.converted = result.space.isValid() && result.space != QColorSpace(QColorSpace::SRgb);
+    if (!result.converted) {
         info->out_color_space = JCS_RGB;
     } else {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -251,20 +256,44 @@ bool decode(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSi
 #endif
     }
     result.image = makeLargeImage(result.width, result.height,
-                                  converted ? QImage::Format_RGB32 : QImage::Format_RGB888);
+                                  result.converted ? QImage::Format_RGB32 : QImage::Format_RGB888);
     if (result.image.isNull()) return false;
     jpeg_start_decompress(info);
-    uchar* bits = result.image.bits();
-    const qsizetype stride = result.image.bytesPerLine();
+    return true;
+}
+
+// Rows into the picture's buffer until `upTo` are done, a few at a time.
+bool readRows(j_decompress_ptr info, Errors& errors, uchar* bits, qsizetype stride, unsigned upTo) {
+    const unsigned last = std::min(upTo, unsigned(info->output_height));
+    if (setjmp(errors.back)) return false;
     JSAMPROW rows[4];
-    while (info->output_scanline < info->output_height) {
-        const int count = std::min<int>(4, int(info->output_height - info->output_scanline));
+    while (info->output_scanline < last) {
+        const int count = std::min<int>(4, int(last - info->output_scanline));
         for (int i = 0; i < count; ++i)
             rows[i] = bits + stride * (info->output_scanline + unsigned(i));
         jpeg_read_scanlines(info, rows, JDIMENSION(count));
     }
+    return true;
+}
+
+bool endDecoding(j_decompress_ptr info, Errors& errors) {
+    if (setjmp(errors.back)) return false;
     jpeg_finish_decompress(info);
     return true;
+}
+
+// The file's last two bytes: a JPEG ends in an end-of-image marker.
+bool endsWithEndOfImage(const JpegBytes& input) {
+    uchar tail[2] = {0, 0};
+    if (input.fd < 0 || input.fileSize <= input.head.size()) {
+        const QByteArray& head = input.head;
+        if (head.size() < 2) return false;
+        tail[0] = uchar(head[head.size() - 2]);
+        tail[1] = uchar(head[head.size() - 1]);
+    } else if (::pread(input.fd, tail, 2, off_t(input.fileSize - 2)) != 2) {
+        return false;
+    }
+    return tail[0] == 0xFF && tail[1] == JPEG_EOI;
 }
 
 // Entropy-coded data never holds FF D9, so a stream whose first scan is not followed by an EOI
@@ -305,32 +334,120 @@ DecodedPicture decodeJpeg(const QByteArray& data) {
     return decodeJpeg(JpegBytes{data, -1, data.size()});
 }
 
-DecodedPicture decodeJpeg(const JpegBytes& input) {
+struct JpegRows::State {
     jpeg_decompress_struct info{};
     Errors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = fail;
-    errors.manager.output_message = silent;
     Source source;
-    source.bytes = &input;
-    source.manager.init_source = noop;
-    source.manager.fill_input_buffer = fillInput;
-    source.manager.skip_input_data = skipInput;
-    source.manager.resync_to_restart = jpeg_resync_to_restart;
-    source.manager.term_source = noop;
+    JpegBytes bytes;  // the head, and a descriptor of our own
     Result result;
-    const bool decoded = decode(&info, errors, source, input.fileSize, result);
-    jpeg_destroy_decompress(&info);
-    if (source.readError != 0) return {QImage(), files::errorFromErrno(source.readError)};
-    if (result.cmyk) return decodeWhole(input);
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    bool started = false;
+    bool failed = false;
+    bool endsRight = false;
+
+    ~State() {
+        jpeg_destroy_decompress(&info);
+        if (bytes.fd >= 0) ::close(bytes.fd);
+    }
+};
+
+JpegRows::JpegRows(const JpegBytes& input) : s_(std::make_unique<State>()) {
+    State& s = *s_;
+    s.bytes = input;
+    if (input.fd >= 0) s.bytes.fd = ::fcntl(input.fd, F_DUPFD_CLOEXEC, 0);
+    s.info.err = jpeg_std_error(&s.errors.manager);
+    s.errors.manager.error_exit = fail;
+    s.errors.manager.output_message = silent;
+    s.source.bytes = &s.bytes;
+    s.source.manager.init_source = noop;
+    s.source.manager.fill_input_buffer = fillInput;
+    s.source.manager.skip_input_data = skipInput;
+    s.source.manager.resync_to_restart = jpeg_resync_to_restart;
+    s.source.manager.term_source = noop;
+    if (input.fd >= 0 && s.bytes.fd < 0) {
+        s.source.readError = errno;
+        s.failed = true;
+        return;
+    }
+    s.started = startDecoding(&s.info, s.errors, s.source, input.fileSize, s.result);
+    s.failed = !s.started;
+    if (!s.started) return;
+    s.endsRight = endsWithEndOfImage(s.bytes);
+    // The profile goes with the picture before anyone shares it, which would make this a copy.
+    if (rowsAreFinal() && s.result.space.isValid()) s.result.image.setColorSpace(s.result.space);
+    s.bits = s.result.image.bits();
+    s.stride = s.result.image.bytesPerLine();
+}
+
+JpegRows::~JpegRows() = default;
+
+bool JpegRows::ready() const {
+    return s_->started && !s_->failed;
+}
+
+bool JpegRows::needsWholeFile() const {
+    return s_->result.cmyk;
+}
+
+bool JpegRows::rowsAreFinal() const {
+    const State& s = *s_;
+    return s.started && !s.result.converted && !s.result.progressive && s.endsRight &&
+           exifOrientation(s.result.markers) == 1;
+}
+
+const QImage& JpegRows::picture() const {
+    return s_->result.image;
+}
+
+int JpegRows::rowsDone() const {
+    return s_->started ? int(s_->info.output_scanline) : 0;
+}
+
+int JpegRows::height() const {
+    return s_->result.height;
+}
+
+bool JpegRows::decodeTo(int rows) {
+    State& s = *s_;
+    if (!ready()) return false;
+    if (!readRows(&s.info, s.errors, s.bits, s.stride, unsigned(std::max(rows, 0))) ||
+        s.source.readError != 0) {
+        s.failed = true;
+    }
+    return !s.failed;
+}
+
+DecodedPicture JpegRows::finish() {
+    State& s = *s_;
+    const bool whole = rowsDone() >= s.result.height;
+    if (ready() && whole && !endDecoding(&s.info, s.errors)) s.failed = true;
+    jpeg_destroy_decompress(&s.info);  // its memory goes now, not with the picture
+    if (s.source.readError != 0) return {QImage(), files::errorFromErrno(s.source.readError)};
     // A warning still delivers every row (damaged parts come out grey), so a picture with a
     // few corrupt bytes is shown; a file cut short is refused like any truncated file.
-    if (!decoded || source.ranDry) return invalidPicture();
-    QImage image = oriented(std::move(result.image), exifOrientation(result.markers));
+    if (s.failed || !s.started || !whole || s.source.ranDry) return invalidPicture();
+    QImage image = oriented(std::move(s.result.image), exifOrientation(s.result.markers));
     // The library hands back no profile: the caller converts from the one the markers hold.
     // (Set after turning, which would drop it.)
-    if (result.space.isValid()) image.setColorSpace(result.space);
+    if (s.result.space.isValid()) image.setColorSpace(s.result.space);
     return {std::move(image), ErrNone};
+}
+
+DecodedPicture decodeJpeg(const JpegBytes& input, const RowWatcher& watcher) {
+    JpegRows rows(input);
+    if (rows.needsWholeFile()) return decodeWhole(input);
+    if (!watcher || !rows.rowsAreFinal()) {
+        rows.decodeTo(rows.height());
+        return rows.finish();
+    }
+    // A band is a few milliseconds of work: the watcher sees progress, and a stop is heard, soon.
+    constexpr int kBand = 32;
+    while (rows.rowsDone() < rows.height()) {
+        if (!rows.decodeTo(rows.rowsDone() + kBand)) break;
+        if (!watcher(rows.picture(), rows.rowsDone())) return invalidPicture();
+    }
+    return rows.finish();
 }
 
 }  // namespace mofu::decode

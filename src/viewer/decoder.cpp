@@ -310,7 +310,7 @@ DecodedPicture decodePictureData(const QByteArray& data) {
     return picture;
 }
 
-DecodedPicture decodePicture(const QString& path) {
+DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher) {
     setAllocationLimit();
     PictureFile file;
     if (const int error = file.open(path); error != ErrNone) return {QImage(), error};
@@ -322,7 +322,7 @@ DecodedPicture decodePicture(const QString& path) {
     if (data.isEmpty()) return invalidPicture();
     DecodedPicture picture;
     if (looksLikeJpeg(data)) {
-        picture = decodeJpeg(JpegBytes{data, file.fd(), file.size()});
+        picture = decodeJpeg(JpegBytes{data, file.fd(), file.size()}, watcher);
     } else if (readInProgram(data)) {
         if (const int error = file.read(&data, file.size() - data.size()); error != ErrNone)
             return {QImage(), error};

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 #include "platform/errors.h"
@@ -46,8 +47,13 @@ struct DecodedPicture {
     QByteArray animation;
 };
 
-// Reads and decodes the file at `path`.
-DecodedPicture decodePicture(const QString& path);
+// Told of a JPEG's rows as they are decoded, where they are its final pixels: the picture being
+// filled (its rows below `rows` not yet written) and how many rows are done. Returning false
+// stops the decoding, which then yields an invalid picture.
+using RowWatcher = std::function<bool(const QImage& picture, int rows)>;
+
+// Reads and decodes the file at `path`; `watcher`, when given, is told of the rows as they come.
+DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher = {});
 
 // Decodes a picture held in memory; the errors are those of decoding (481, 50003).
 DecodedPicture decodePictureData(const QByteArray& data);

@@ -198,6 +198,10 @@ void Inspector::showPointer(QPoint pointer) {
     MainControls& c = x_.c;
     lastShown_.start();
     if (c.picture1->picture().isNull()) return;
+    // The pixel and the magnifier's rows below it, where the picture's last rows are still
+    // being decoded.
+    const int zoom = qBound(1, tagOf(c.label6).toInt(), 5);
+    if (x_.pictureRows && !x_.pictureRows(pointer.y() + c.picture4->height() / zoom + 2)) return;
     c.label4->setText(pointerText(pointer, unit()));
 
     // A pointer on the picture's very edge can report a place just outside it; there is no

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -10,6 +11,7 @@
 #include "viewer/decoder.h"
 #include "viewer/inspector.h"
 #include "viewer/prefetch.h"
+#include "viewer/row_decode.h"
 #include "viewer/size_display.h"
 #include "window/controls.h"
 #include "window/file_list.h"
@@ -20,7 +22,8 @@ namespace mofu {
 namespace {
 
 constexpr int AnnouncedLength = 50;
-constexpr int NeighboursLater = 150;  // ms without a paint before the neighbours are decoded
+constexpr int NeighboursLater = 150;   // ms without a paint before the neighbours are decoded
+constexpr int RowsCheckInterval = 16;  // ms between looks for the end of a picture's decode
 
 void restoreArrow() {
     while (QApplication::overrideCursor())
@@ -37,11 +40,21 @@ PictureView::PictureView(MainContext& context, SizeDisplay& size, QObject* paren
     neighbours_.setSingleShot(true);
     connect(&neighbours_, &QTimer::timeout, this, &PictureView::decodeNeighbours);
     x_.c.picture1->installEventFilter(this);
+    rowsCheck_.setInterval(RowsCheckInterval);
+    connect(&rowsCheck_, &QTimer::timeout, this, [this] {
+        if (rows_ && rows_->finished()) rowsDone();
+    });
 }
 
+PictureView::~PictureView() = default;
+
 bool PictureView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched == x_.c.picture1 && neighbours_.isActive())
-        neighbours_.start(0);  // runs after this paint
+    if (event->type() == QEvent::Paint && watched == x_.c.picture1) {
+        // Rows past the first frame are painted once decoded: a drag or a larger window waits
+        // for the rows it uncovers, never for the whole picture.
+        if (rows_) rows_->waitFor(static_cast<QPaintEvent*>(event)->rect().bottom() + 1);
+        if (neighbours_.isActive()) neighbours_.start(0);  // runs after this paint
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -71,7 +84,28 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
     c.picture1->move(0, 0);
 
     const QString path = s.folderPath + name;
-    DecodedPicture decoded = Prefetcher::shared().load(path);
+    // The picture left behind is decoded no further.
+    rows_.reset();
+    rowsCheck_.stop();
+    neighboursWaiting_ = false;
+    DecodedPicture decoded;
+    std::unique_ptr<RowDecode> rows = RowDecode::takeBegun(path);
+    if (!rows && !Prefetcher::shared().holdsOrDecodes(path))
+        rows = std::make_unique<RowDecode>(path);
+    if (!rows) {
+        decoded = Prefetcher::shared().load(path);
+    } else {
+        Prefetcher::shared().showing(path);
+        // The rows the viewport shows first; the worker goes on with the rest.
+        rows->waitFor(qMax(1, c.picture5->height()));
+        if (rows->finished()) {
+            decoded = rows->result();
+        } else {
+            decoded = DecodedPicture(rows->picture(), ErrNone);
+            rows_ = std::move(rows);
+            rowsCheck_.start();
+        }
+    }
     // A picture opened alone (named at start) is not followed by its neighbours until the user
     // moves on in the list: a large photograph's neighbours would double what it costs to show.
     if (browsing_) neighbours_.start(NeighboursLater);
@@ -92,7 +126,8 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
     }
 
     c.picture1->setPicture(decoded.image);
-    c.image1->setPicture(decoded.image);
+    // The overview is drawn from the whole picture, once its last row is in.
+    c.image1->setPicture(rows_ ? QImage() : decoded.image);
     playIn(c.picture1, decoded.animation);
     decoded.image = QImage();  // the picture box and the overview share the one copy
     c.picture5->setToolTip(name);
@@ -126,7 +161,42 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
     restoreArrow();
 }
 
+bool PictureView::needRows(int rows) {
+    if (rows_) {
+        rows_->waitFor(rows);
+        if (rows_->finished()) rowsDone();
+    }
+    return pictureLoaded();
+}
+
+void PictureView::rowsDone() {
+    const DecodedPicture done = rows_->result();
+    rows_.reset();
+    rowsCheck_.stop();
+    MainControls& c = x_.c;
+    if (done.error == ErrNone) {
+        if (done.image.constBits() != c.picture1->picture().constBits())
+            c.picture1->setPicture(done.image);
+        c.image1->setPicture(done.image);
+        if (neighboursWaiting_) decodeNeighbours();
+        return;
+    }
+    // Its last rows showed the file broken (or gone): as if the load had found it so.
+    if (done.error == ErrFileNotFound || done.error == ErrPathNotFound) {
+        vanished();
+    } else if (done.error == ErrInvalidPicture || done.error == ErrInvalidPictureType ||
+               done.error == ErrDecoderFailure) {
+        broken(x_.s.currentFile);
+    } else {
+        restoreArrow();
+        x_.fail(5, done.error, std::nullopt);
+    }
+}
+
 void PictureView::decodeNeighbours() {
+    // The picture on show is finished first: two decodes at once would slow both.
+    neighboursWaiting_ = rows_ != nullptr;
+    if (neighboursWaiting_) return;
     // The list's neighbours of the focused entry, the one in the direction of the last step
     // first, decoded while the user looks at this one.
     const FileList* list = x_.c.file1;
@@ -179,6 +249,9 @@ void PictureView::vanished() {
 
 void PictureView::clear() {
     MainControls& c = x_.c;
+    rows_.reset();
+    rowsCheck_.stop();
+    neighboursWaiting_ = false;
     Prefetcher::shared().clear(x_.s.folderPath);
     neighbours_.stop();
     lastIndex_ = -1;

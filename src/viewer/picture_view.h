@@ -5,21 +5,33 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
+
+#include "viewer/decoder.h"
 #include "window/context.h"
 
 namespace mofu {
 
+class RowDecode;
 class SizeDisplay;
 
 class PictureView : public QObject {
     Q_OBJECT
 public:
     PictureView(MainContext& context, SizeDisplay& size, QObject* parent = nullptr);
+    ~PictureView() override;
 
     // Loads `name` of the current folder; `selectionTotal` is the summed size of the selection.
     void load(const QString& name, qint64 selectionTotal);
     void clear();
     bool pictureLoaded() const;
+
+    // Makes sure the picture on show has its first `rows` rows decoded (waiting for the worker
+    // that decodes the rest where needed); false when there is no picture, or it turned out
+    // broken while its last rows were read (then it has been reported so).
+    bool needRows(int rows);
+    // Whether the rows below the first frame are still being decoded.
+    bool decodingRows() const { return rows_ != nullptr; }
 
     // The inspector's rest state: the picture's size, no colour.
     void noPictureMove();
@@ -35,13 +47,16 @@ private:
     void vanished();
     QString sizeLabelText(const QSize& size) const;
     void decodeNeighbours();
+    void rowsDone();
 
     MainContext& x_;
     SizeDisplay& size_;
-    QTimer neighbours_;  // starts the decoding of the neighbours
-    int lastIndex_ = -1;
-    bool browsing_ = false;  // a picture was loaded before this one  // the list entry shown last,
-                             // for the direction of stepping
+    QTimer neighbours_;                // starts the decoding of the neighbours
+    int lastIndex_ = -1;               // the list entry shown last, for the direction of stepping
+    bool browsing_ = false;            // a picture was loaded before this one
+    std::unique_ptr<RowDecode> rows_;  // the rest of the picture on show, being decoded
+    QTimer rowsCheck_;                 // looks for the end of that decode
+    bool neighboursWaiting_ = false;   // the neighbours are decoded after it
 };
 
 }  // namespace mofu

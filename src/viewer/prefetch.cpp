@@ -99,6 +99,22 @@ bool Prefetcher::holds(const QString& path) const {
                        [&](const Entry& e) { return e.done && e.path == path; });
 }
 
+void Prefetcher::showing(const QString& path) {
+    std::unique_lock lock(mutex_);
+    Entry dropped = std::move(before_);  // freed after the lock is released
+    before_ = shown_.path == path ? Entry() : std::move(shown_);
+    shown_ = Entry();
+    lock.unlock();
+}
+
+bool Prefetcher::holdsOrDecodes(const QString& path) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (running_ == path) return true;
+    }
+    return holds(path);
+}
+
 DecodedPicture Prefetcher::load(const QString& path) {
     Entry entry{path, false, {}, {}};
     {

@@ -47,8 +47,14 @@ public:
     // the lists went to its folder.
     void clear(const QString& keptFolder = QString());
 
+    // A picture shown without load() (decoded from its first rows elsewhere): the one on show
+    // becomes the one shown before it, as load() would have it.
+    void showing(const QString& path);
+
     // Whether a decoded picture of `path` is held for the next load().
     bool holds(const QString& path) const;
+    // Whether one is held, or being decoded now.
+    bool holdsOrDecodes(const QString& path) const;
 
     static constexpr int kHeld = 2;
 

@@ -37,6 +37,9 @@ struct MainContext {
     std::function<void()> noPictureMove;
     std::function<void(bool unlock)> allSS;
     std::function<bool()> pictureLoaded;
+    // Makes sure the picture on show has its first `rows` rows decoded (INT_MAX: all of them);
+    // false when there is no picture (or it turned out broken meanwhile, and was reported).
+    std::function<bool(int rows)> pictureRows;
     std::function<int()> allSize;  // the size-summing mode, 0 or 1
 };
 

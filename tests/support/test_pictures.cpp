@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include "doubles.h"
@@ -19,6 +21,33 @@ QByteArray pictureBytes(QSize size, QColor color, const char* format, qint64 pad
     if (padTo > bytes.size()) bytes.append(QByteArray(padTo - bytes.size(), '\0'));
     if (padTo > 0 && bytes.size() != padTo)
         failRunningTest(QStringLiteral("the picture is larger than the length asked for"));
+    return bytes;
+}
+
+QImage noisyPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    const int width = size.width();
+    const int height = size.height();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int noise = int(random.bounded(64));
+            line[x] = qRgb((x * 255 / width + noise) & 255, (y * 255 / height + noise) & 255,
+                           (x + y + noise) & 255);
+        }
+    }
+    return image;
+}
+
+QByteArray noisyJpegBytes(QSize size, bool progressive) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(noisyPicture(size))) failRunningTest(QStringLiteral("cannot encode a JPEG"));
     return bytes;
 }
 

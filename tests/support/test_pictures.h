@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QSize>
 
@@ -17,6 +18,12 @@ class FileList;
 // encoded size, zero bytes are appended (readers stop at the picture's own end), so a test can
 // have a picture file of an exact length.
 QByteArray pictureBytes(QSize size, QColor color, const char* format = "BMP", qint64 padTo = 0);
+
+// A photograph's worth of detail (noise over gradients, the same each time), so that every row
+// decodes to different pixels and a row out of place shows.
+QImage noisyPicture(QSize size);
+// That picture as a JPEG of quality 90, sequential or progressive.
+QByteArray noisyJpegBytes(QSize size, bool progressive = false);
 
 // An animated GIF of `size` (at most 64 pixels): one frame of each colour (at most four) in
 // turn, each shown `delayMs` (kept in hundredths of a second), looping for ever.

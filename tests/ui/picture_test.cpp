@@ -11,6 +11,8 @@
 #include "reader_host/unavailable_line.h"
 #include "speech_log.h"
 #include "test_pictures.h"
+#include "viewer/decoder.h"
+#include "viewer/row_decode.h"
 #include "window/controls.h"
 #include "window/file_list.h"
 #include "window/folder_list.h"
@@ -53,6 +55,16 @@ QString text(AppFixture& f, const char* label) {
 
 bool enabled(AppFixture& f, const char* control) {
     return f.find(control)->isEnabled();
+}
+
+// The resident memory of the process, in KiB.
+qint64 residentKib() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 }  // namespace
@@ -249,6 +261,61 @@ private slots:
         QTest::addColumn<QString>("emptySize");
         QTest::newRow("single size") << false << "--KB";
         QTest::newRow("summing mode") << true << "計 --KB";
+    }
+
+    // A large photograph is shown from its first rows and finished on a worker: the labels are
+    // right at once, the rows on show are the picture's own, and once the last row is in, the
+    // picture and the overview are those a whole decode gives.
+    void largeJpegIsFinishedAsTheWholeDecode() {
+        AppFixture f;
+        const QString folder =
+            startWithFiles(f, {{"photo.jpg", noisyJpegBytes(QSize(1000, 3000))}});
+        auto* picture = f.find<PictureBox>("Picture1");
+        auto* overview = f.find<ImageBox>("Image1");
+        const DecodedPicture whole = decodePicture(folder + "photo.jpg");
+        QCOMPARE(whole.error, 0);
+        clickEntry(f.find<FileList>("File1"), 0);
+        // Rows uncovered before they are decoded are painted once they are, never as the
+        // buffer held them before.
+        const QImage painted = picture->grab(QRect(0, 2900, 1000, 100)).toImage();
+        for (int x = 0; x < 1000; x += 37)
+            QCOMPARE(QColor(painted.pixel(x, 50)), QColor(whole.image.pixel(x, 2950)));
+        QCOMPARE(picture->size(), QSize(1000, 3000));
+        QCOMPARE(text(f, "Label4"), QString("1000*3000"));
+        QCOMPARE(f.spoken(), loadedLine("photo.jpg"));
+        const int shownRows = qMin(3000, f.find<QWidget>("Picture5")->height());
+        for (int y = 0; y < shownRows; y += 7)
+            QCOMPARE(picture->picture().pixel(y % 1000, y), whole.image.pixel(y % 1000, y));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!overview->picture().isNull(), 20000);
+        QCOMPARE(RowDecode::threadsAlive(), 0);
+        QCOMPARE(picture->picture(), whole.image);
+        QCOMPARE(overview->picture(), whole.image);
+    }
+
+    // Pictures left before their last row cost nothing more: stepping through fifty at
+    // key-repeat speed leaves at most the worker of the one on show, and memory flat.
+    void steppingQuicklyLeavesNoWorkerBehind() {
+        AppFixture f;
+        const QByteArray photo = noisyJpegBytes(QSize(1200, 2400));
+        QList<QPair<QString, QByteArray>> files;
+        for (int i = 0; i < 50; ++i)
+            files.append({QString("p%1.jpg").arg(i, 2, 10, QChar('0')), photo});
+        startWithFiles(f, files);
+        auto* list = f.find<FileList>("File1");
+        clickEntry(list, 0);
+        qint64 afterFew = 0;
+        for (int i = 1; i < 50; ++i) {
+            QTest::keyClick(list, Qt::Key_Down);
+            QCoreApplication::processEvents();
+            QVERIFY2(RowDecode::threadsAlive() <= 1, qPrintable(QString::number(i)));
+            if (i == 5) afterFew = residentKib();
+        }
+        QCOMPARE(text(f, "Label7"), QString("p49.jpg"));
+        // Fifty pictures held would be 400 MB; the one on show and the one left last are 17.
+        QVERIFY2(residentKib() - afterFew < 40 * 1024, qPrintable(QString::number(residentKib())));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.find<ImageBox>("Image1")->picture().isNull(), 20000);
+        QCOMPARE(RowDecode::threadsAlive(), 0);
     }
 
     void anotherFolderClearsThePicture() {
