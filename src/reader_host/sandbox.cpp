@@ -47,6 +47,10 @@ constexpr int kAllowed[] = {
     SCMP_SYS(getcwd),
     SCMP_SYS(fcntl),
     SCMP_SYS(dup),
+    // The wake-up of a thread's event loop (Qt's worker threads, which its image code starts
+    // on large pictures): a counter or pipe within the helper, reaching nothing outside it.
+    SCMP_SYS(eventfd2),
+    SCMP_SYS(pipe2),
     SCMP_SYS(poll),
     SCMP_SYS(ppoll),
     SCMP_SYS(mmap),
