@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 
@@ -82,8 +83,9 @@ void App::formLoad() {
     auto* help = new QShortcut(QKeySequence::HelpContents, form1_.get());
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, [this] {
-        services_.help->open(HelpContext, [this](const QString& page) {
-            speech_->startS(helpUnavailableLine(page));
+        // The answer may come after the program has begun to close.
+        services_.help->open(HelpContext, [app = QPointer<App>(this)](const QString& page) {
+            if (app) app->speech_->startS(helpUnavailableLine(page));
         });
     });
 
