@@ -34,7 +34,13 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ -z "$helper" ]; then echo "no reader helper was started"; cat viewer.log; kill -9 $pid; exit 1; fi
-grep -q '^Seccomp:[[:space:]]*2' /proc/$helper/status || { echo "the helper has no filter"; kill -9 $pid; exit 1; }
+# It loads its readers first, then shuts itself in.
+filtered=""
+for _ in $(seq 150); do
+  grep -q '^Seccomp:[[:space:]]*2' /proc/$helper/status 2>/dev/null && { filtered=yes; break; }
+  sleep 0.1
+done
+[ -n "$filtered" ] || { echo "the helper has no filter"; kill -9 $pid; exit 1; }
 kill -TERM $pid
 for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $pid 2>/dev/null; then echo "viewer did not end on SIGTERM"; kill -9 $pid; exit 1; fi

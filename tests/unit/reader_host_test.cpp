@@ -117,7 +117,11 @@ TEST_F(ReaderHostTest, TheHelperRunsUnderSeccompWithNoNewPrivilegesAndNoFilesOfT
     for (const QString& fd :
          QDir(fds).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
         char link[512] = {};
-        ASSERT_GT(::readlink(QFile::encodeName(fds + fd).constData(), link, sizeof link - 1), 0);
+        // One closed while the folder was listed (a library's passing file) is not held.
+        if (::readlink(QFile::encodeName(fds + fd).constData(), link, sizeof link - 1) <= 0) {
+            EXPECT_EQ(errno, ENOENT) << qPrintable(fd);
+            continue;
+        }
         EXPECT_NE(QByteArray(link), secret) << qPrintable(fd);
         if (QByteArray(link).startsWith("socket:")) socketsHeld << fd;
     }
