@@ -174,7 +174,8 @@ bool enterSandbox(const Limits& limits) {
     // Where the kernel has it; the filter below stands without it.
     restrictReadsToReaderFolders();
     // The hard limits cannot be raised again from inside.
-    if (!setLimit(RLIMIT_AS, limits.addressSpaceBytes, limits.addressSpaceBytes) ||
+    if ((kAddressSpaceLimited &&
+         !setLimit(RLIMIT_AS, limits.addressSpaceBytes, limits.addressSpaceBytes)) ||
         !setLimit(RLIMIT_CORE, 0, 0)) {
         return false;
     }

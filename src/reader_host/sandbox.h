@@ -7,6 +7,21 @@
 
 namespace mofu::reader_host {
 
+// AddressSanitizer reserves terabytes of shadow memory when a process starts: a limit on the
+// address space would leave it nothing to allocate with, so a sanitizer build (the tests')
+// goes without that one limit.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSpaceLimited = false;
+#else
+inline constexpr bool kAddressSpaceLimited = true;
+#endif
+#else
+inline constexpr bool kAddressSpaceLimited = true;
+#endif
+
 struct Limits {
     std::uint64_t addressSpaceBytes = std::uint64_t(4) << 30;
     int cpuSecondsPerPicture = 30;

@@ -174,6 +174,7 @@ TEST_F(ReaderHostTest, AnAnimationsFramesComeFromTheHelperUntilItIsGone) {
 }
 
 TEST_F(ReaderHostTest, AHelperOverItsMemoryLimitCostsOnePicture) {
+    if (!kAddressSpaceLimited) GTEST_SKIP() << "a sanitizer build sets no address-space limit";
     ReaderHost& host = ReaderHost::shared();
     ASSERT_EQ(decodePictureData(encoded(stripes({4, 4}), "TIFF")).error, 0);
     // Room for the helper as it stands and 64 MB more; the picture needs 144 MB.
