@@ -20,6 +20,19 @@
 
 using namespace mofu;
 
+// AddressSanitizer keeps freed memory for a while to catch late uses of it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kQuarantinedFrees = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kQuarantinedFrees = true;
+#else
+constexpr bool kQuarantinedFrees = false;
+#endif
+#else
+constexpr bool kQuarantinedFrees = false;
+#endif
+
 namespace {
 
 const QString kBrokenLine = QStringLiteral(
@@ -313,7 +326,10 @@ private slots:
         }
         QCOMPARE(text(f, "Label7"), QString("p49.jpg"));
         // Fifty pictures held would be 400 MB; the one on show and the one left last are 17.
-        QVERIFY2(residentKib() - afterFew < 40 * 1024, qPrintable(QString::number(residentKib())));
+        // (AddressSanitizer keeps freed memory in quarantine: there the threads tell it.)
+        if (!kQuarantinedFrees)
+            QVERIFY2(residentKib() - afterFew < 40 * 1024,
+                     qPrintable(QString::number(residentKib())));
         QTRY_VERIFY_WITH_TIMEOUT(!f.find<ImageBox>("Image1")->picture().isNull(), 20000);
         QCOMPARE(RowDecode::threadsAlive(), 0);
     }
