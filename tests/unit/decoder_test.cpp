@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "le_bytes.h"
 #include "test_pictures.h"
 #include "viewer/decode_formats.h"
 #include "window/large_image.h"
@@ -39,13 +40,6 @@ namespace {
 
 // ---- byte building -------------------------------------------------------------------------
 
-void put16(QByteArray& out, unsigned v) {
-    out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
-}
-void put32(QByteArray& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 void set16(QByteArray& out, qsizetype at, unsigned v) {
     out[at] = char(v & 0xFF);
     out[at + 1] = char((v >> 8) & 0xFF);

@@ -11,19 +11,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "le_bytes.h"
 #include "viewer/decoder.h"
 
 using namespace mofu;
 
 namespace {
-
-void put16(QByteArray& out, unsigned v) {
-    out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
-}
-void put32(QByteArray& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 class Emf {
 public:
