@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "reader_host/helper.h"
 #include "reader_host/reader_host.h"
 #include "viewer/row_decode.h"
+#include "window/first_frame.h"
 #include "window/warm_up.h"
 
 namespace {
@@ -65,9 +65,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &app,
                      [&app](QSessionManager&) { app.endSession(); });
 
-    // The helper loads its readers once the window is up (or while a first-run box waits), not
-    // while the window is being built.
-    QTimer::singleShot(0, &app, [] { mofu::reader_host::ReaderHost::shared().startAhead(); });
     app.start();
+    // The helper loads its readers once the window is on the screen, not while the window is
+    // being built or painted.
+    mofu::afterFirstFrame(app.windows()[0],
+                          [] { mofu::reader_host::ReaderHost::shared().startAhead(); });
     return QApplication::exec();
 }
