@@ -13,6 +13,7 @@
 #include "reader_host/reader_host.h"
 #include "viewer/row_decode.h"
 #include "window/first_frame.h"
+#include "window/folder_read.h"
 #include "window/warm_up.h"
 
 namespace {
@@ -31,7 +32,7 @@ int main(int argc, char* argv[]) {
     if (const int status = mofu::reader_host::serveIfAsked(argc, argv); status >= 0) return status;
     mofu::reader_host::ReaderHost::shared().setProgram(QStringLiteral("/proc/self/exe"));
     mofu::warm_up::start();
-    // A picture named on the command line is decoded while the window is being built.
+    // A folder or picture named on the command line is read while the window is being built.
     {
         QStringList words;
         for (int i = 1; i < argc; ++i)
@@ -40,6 +41,9 @@ int main(int argc, char* argv[]) {
             mofu::parseCommandLine(words.join(' '), QDir::currentPath());
         if (target.kind == mofu::CommandLineTarget::File)
             mofu::RowDecode::begin(target.folder + target.fileName);
+        if (target.kind == mofu::CommandLineTarget::File ||
+            target.kind == mofu::CommandLineTarget::Folder)
+            mofu::readFolderAhead(target.folder);
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName("mofu-viewer");
