@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,10 +70,14 @@ int main(int argc, char* argv[]) {
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &app,
                      [&app](QSessionManager&) { app.endSession(); });
 
+    // The helper loads its readers once the main window is on the screen, not while the window
+    // is being built or painted; or while a box of the start-up (the first run's welcome) waits
+    // for the user before the main window is shown.
+    QWidget* const mainWindow = app.windows()[0];
+    QTimer::singleShot(0, &app, [mainWindow] {
+        if (!mainWindow->isVisible()) mofu::reader_host::ReaderHost::shared().startAhead();
+    });
     app.start();
-    // The helper loads its readers once the window is on the screen, not while the window is
-    // being built or painted.
-    mofu::afterFirstFrame(app.windows()[0],
-                          [] { mofu::reader_host::ReaderHost::shared().startAhead(); });
+    mofu::afterFirstFrame(mainWindow, [] { mofu::reader_host::ReaderHost::shared().startAhead(); });
     return QApplication::exec();
 }
