@@ -13,6 +13,8 @@
 #include "reader_host/helper.h"
 #include "reader_host/reader_host.h"
 #include "viewer/row_decode.h"
+#include "window/first_frame.h"
+#include "window/folder_read.h"
 #include "window/warm_up.h"
 
 namespace {
@@ -31,7 +33,7 @@ int main(int argc, char* argv[]) {
     if (const int status = mofu::reader_host::serveIfAsked(argc, argv); status >= 0) return status;
     mofu::reader_host::ReaderHost::shared().setProgram(QStringLiteral("/proc/self/exe"));
     mofu::warm_up::start();
-    // A picture named on the command line is decoded while the window is being built.
+    // A folder or picture named on the command line is read while the window is being built.
     {
         QStringList words;
         for (int i = 1; i < argc; ++i)
@@ -40,6 +42,9 @@ int main(int argc, char* argv[]) {
             mofu::parseCommandLine(words.join(' '), QDir::currentPath());
         if (target.kind == mofu::CommandLineTarget::File)
             mofu::RowDecode::begin(target.folder + target.fileName);
+        if (target.kind == mofu::CommandLineTarget::File ||
+            target.kind == mofu::CommandLineTarget::Folder)
+            mofu::readFolderAhead(target.folder);
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName("mofu-viewer");
@@ -65,9 +70,14 @@ int main(int argc, char* argv[]) {
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &app,
                      [&app](QSessionManager&) { app.endSession(); });
 
-    // The helper loads its readers once the window is up (or while a first-run box waits), not
-    // while the window is being built.
-    QTimer::singleShot(0, &app, [] { mofu::reader_host::ReaderHost::shared().startAhead(); });
+    // The helper loads its readers once the main window is on the screen, not while the window
+    // is being built or painted; or while a box of the start-up (the first run's welcome) waits
+    // for the user before the main window is shown.
+    QWidget* const mainWindow = app.windows()[0];
+    QTimer::singleShot(0, &app, [mainWindow] {
+        if (!mainWindow->isVisible()) mofu::reader_host::ReaderHost::shared().startAhead();
+    });
     app.start();
+    mofu::afterFirstFrame(mainWindow, [] { mofu::reader_host::ReaderHost::shared().startAhead(); });
     return QApplication::exec();
 }

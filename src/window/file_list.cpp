@@ -1,54 +1,22 @@
 #include "window/file_list.h"
 
 #include <QAbstractListModel>
-#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
 #include <QStyledItemDelegate>
 
-#include <QElapsedTimer>
-
 #include <algorithm>
-#include <array>
-#include <mutex>
-#include <optional>
 #include <vector>
 
-#include "platform/files.h"
 #include "window/pattern.h"
-
-#ifdef Q_OS_UNIX
-#include <dirent.h>
-#include <sys/stat.h>
-#include <cerrno>
-#else
-#include <QDirIterator>
-#include <QFileInfo>
-#endif
 
 namespace mofu {
 
 namespace {
 
 constexpr int SelectedRole = Qt::UserRole + 1;
-
-void sortNames(QStringList& names) {
-    // Fold each name once rather than in every comparison: a folder of 20,000 pictures makes
-    // some 300,000 comparisons.
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(size_t(names.size()));
-    for (QString& name : names)
-        keyed.emplace_back(name.toCaseFolded(), std::move(name));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const int c = QString::compare(a.first, b.first, Qt::CaseSensitive);
-        return c != 0 ? c < 0
-                      : a.second < b.second;  // names that differ only in case keep a fixed order
-    });
-    for (qsizetype i = 0; i < names.size(); ++i)
-        names[i] = std::move(keyed[size_t(i)].second);
-}
 
 // Draws the list's own selection, which Qt's selection model does not know about.
 class SelectionDelegate : public QStyledItemDelegate {
@@ -137,143 +105,6 @@ private:
     std::vector<char> selected_;
     int selectedCount_ = 0;
 };
-
-QString normalFolderPath(const QString& path) {
-    if (path.isEmpty()) return QString();
-    QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    while (clean.size() > 1 && clean.endsWith(u'/'))
-        clean.chop(1);
-    return clean;
-}
-
-namespace {
-
-FolderEntries readFolderFromDisk(const QString& folder, const PatternMatcher* filter) {
-    FolderEntries out;
-#ifdef Q_OS_UNIX
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir) {
-        const int e = errno;
-        out.error = (e == ENOENT || e == ENOTDIR) ? ErrPathNotFound : files::errorFromErrno(e);
-        return out;
-    }
-    const int fd = dirfd(dir);
-    for (;;) {
-        errno = 0;
-        const dirent* d = readdir(dir);
-        if (!d) {
-            if (errno != 0) out.error = files::errorFromErrno(errno);
-            break;
-        }
-        const char* raw = d->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
-        bool isFile = d->d_type == DT_REG;
-        bool isDir = d->d_type == DT_DIR;
-        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-            struct stat st;
-            if (fstatat(fd, raw, &st, 0) == 0) {
-                isFile = S_ISREG(st.st_mode);
-                isDir = S_ISDIR(st.st_mode);
-            }
-        }
-        if (isFile) {
-            QString name = QFile::decodeName(raw);
-            // A name that is not valid UTF-8 cannot be reached again through its decoded form:
-            // listed, it would be a file nothing can open, and it would stop the arrow keys.
-            if (name.contains(QChar::ReplacementCharacter) && QFile::encodeName(name) != raw)
-                continue;
-            if (!filter || filter->matches(name)) out.files.append(std::move(name));
-        } else if (isDir)
-            out.folders.append(QFile::decodeName(raw));
-    }
-    closedir(dir);
-#else
-    const QFileInfo info(folder);
-    if (!info.isDir()) {
-        out.error = ErrPathNotFound;
-        return out;
-    }
-    QDirIterator it(folder,
-                    QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo entry = it.fileInfo();
-        if (entry.isFile() && (!filter || filter->matches(entry.fileName())))
-            out.files.append(entry.fileName());
-        else if (entry.isDir())
-            out.folders.append(entry.fileName());
-    }
-#endif
-    sortNames(out.files);
-    sortNames(out.folders);
-    return out;
-}
-
-// Going to a folder reads it twice in a row: the folder tree for its subfolders, then the file
-// list for its files. The tree's whole read is handed on to the list's read that follows at
-// once, so that a large folder is read from the disk, decoded and sorted only once. A handoff
-// is taken once, only for the same folder unchanged (its inode and times), and only briefly.
-class ReadHandoff {
-public:
-    void keep(const QString& folder, const FolderEntries& entries) {
-        std::lock_guard lock(mutex_);
-        folder_ = folder;
-        stamp_ = stampOf(folder);
-        entries_ = entries;
-        age_.start();
-    }
-    std::optional<FolderEntries> take(const QString& folder) {
-        std::lock_guard lock(mutex_);
-        if (folder_.isEmpty()) return std::nullopt;
-        const bool usable =
-            folder_ == folder && !age_.hasExpired(500) && stamp_ && stampOf(folder) == stamp_;
-        folder_.clear();
-        FolderEntries entries = std::move(entries_);
-        entries_ = FolderEntries();
-        if (!usable) return std::nullopt;
-        return entries;
-    }
-
-private:
-    using Stamp = std::array<qint64, 6>;
-    static std::optional<Stamp> stampOf(const QString& folder) {
-#ifdef Q_OS_UNIX
-        struct stat st;
-        if (stat(QFile::encodeName(folder).constData(), &st) != 0) return std::nullopt;
-        return Stamp{qint64(st.st_dev),  qint64(st.st_ino), st.st_mtim.tv_sec,
-                     st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
-#else
-        Q_UNUSED(folder);
-        return std::nullopt;
-#endif
-    }
-
-    std::mutex mutex_;
-    QString folder_;
-    std::optional<Stamp> stamp_;
-    FolderEntries entries_;
-    QElapsedTimer age_;
-};
-
-ReadHandoff& readHandoff() {
-    static ReadHandoff handoff;
-    return handoff;
-}
-
-}  // namespace
-
-FolderEntries readFolder(const QString& folder, const PatternMatcher* filter) {
-    if (!filter) {
-        FolderEntries all = readFolderFromDisk(folder, nullptr);
-        if (all.error == ErrNone) readHandoff().keep(folder, all);
-        return all;
-    }
-    std::optional<FolderEntries> all = readHandoff().take(folder);
-    if (!all) return readFolderFromDisk(folder, filter);
-    // Already sorted: filtering keeps the order.
-    all->files.removeIf([filter](const QString& name) { return !filter->matches(name); });
-    return std::move(*all);
-}
 
 FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListModel(this)) {
     setModel(model_);

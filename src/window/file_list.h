@@ -14,26 +14,9 @@
 #include <QTimer>
 
 #include "platform/errors.h"
+#include "window/folder_read.h"
 
 namespace mofu {
-
-// What one read of a folder yields: names only, sorted by name without regard to case.
-class PatternMatcher;
-
-struct FolderEntries {
-    QStringList files;    // regular files and links to them, hidden ones included
-    QStringList folders;  // folders and links to them, hidden ones included
-    int error = ErrNone;  // 76 when the folder is missing or not a folder
-};
-
-// Reads `folder` once. Only entries whose type the directory read does not tell (links and
-// file systems without entry types) are looked at further. Sockets, FIFOs, devices and dangling
-// links are in neither list.
-// With a `filter`, only the files whose names it matches are kept (before sorting).
-FolderEntries readFolder(const QString& folder, const PatternMatcher* filter = nullptr);
-
-// `path` made absolute and clean, without a trailing "/" except for the root "/".
-QString normalFolderPath(const QString& path);
 
 class FileListModel;
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QStyle>
+#include <QTimer>
 
 #include "platform/services.h"
 #include "window/assets.h"
@@ -37,9 +38,11 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Deep trees scroll sideways instead of cutting names off.
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Deep trees scroll sideways instead of cutting names off. Measuring every name is the
+    // dearest part of laying the tree out, so it starts once the tree is on the screen: until
+    // then the column fills the view.
     header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
     folderIcon_ = folderIcon(style());
 
     connect(this, &QTreeWidget::itemExpanded, this,
@@ -48,6 +51,15 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
             [this](QTreeWidgetItem* item, int) { activate(item); });
     connect(this, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item, int) { activate(item); });
+}
+
+void FolderList::paintEvent(QPaintEvent* event) {
+    if (!fitsNames_) {
+        fitsNames_ = true;
+        QTimer::singleShot(
+            0, this, [this] { header()->setSectionResizeMode(0, QHeaderView::ResizeToContents); });
+    }
+    QTreeWidget::paintEvent(event);
 }
 
 Status FolderList::setPath(const QString& path) {

@@ -43,6 +43,9 @@ public:
 signals:
     void pathChanged(const QString& path);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     Status go(const QString& path, const QString& root);
     void rebuild();
@@ -56,6 +59,7 @@ private:
     QIcon folderIcon_;
     QString root_;
     QString path_;
+    bool fitsNames_ = false;  // the column follows the widest name (from the first paint on)
 };
 
 }  // namespace mofu

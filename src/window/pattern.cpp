@@ -37,6 +37,26 @@ bool wildcardMatch(const QList<uint>& name, qsizetype nameEnd, const QList<uint>
     return p == patEnd;
 }
 
+// Whether `name`, case-folded, ends with `tail` (case-folded, without surrogates), folding only
+// the characters compared: a large folder's every name goes through here.
+bool endsWithFolded(const QString& name, const QString& tail) {
+    if (name.size() < tail.size()) return false;
+    const QChar* n = name.constData() + (name.size() - tail.size());
+    const QChar* t = tail.constData();
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        const char16_t c = n[i].unicode();
+        const char16_t want = t[i].unicode();
+        if (c == want) continue;
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z' && c + (u'a' - u'A') == want) continue;
+            return false;
+        }
+        // A surrogate never folds to a character of the tail, which holds none.
+        if (QChar::isSurrogate(c) || QChar::toCaseFolded(c) != want) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 PatternMatcher::PatternMatcher(const QString& patternList) {
@@ -60,14 +80,13 @@ PatternMatcher::PatternMatcher(const QString& patternList) {
 
 bool PatternMatcher::matches(const QString& name) const {
     if (patterns_.isEmpty()) return true;
-    const QString foldedName = name.toCaseFolded();
-    QList<uint> n;  // the name's code points, worked out once a pattern needs them
+    QList<uint> n;  // the name's code points, case-folded, worked out once a pattern needs them
     for (const Pattern& pattern : patterns_) {
         if (pattern.tailOnly) {
-            if (foldedName.endsWith(pattern.tail)) return true;
+            if (endsWithFolded(name, pattern.tail)) return true;
             continue;
         }
-        if (n.isEmpty() && !foldedName.isEmpty()) n = foldedName.toUcs4();
+        if (n.isEmpty() && !name.isEmpty()) n = folded(name);
         const QList<uint>& pat = pattern.codePoints;
         if (wildcardMatch(n, n.size(), pat, pat.size())) return true;
         // "name.*" admits "name" too: an extension wildcard does not demand a dot.

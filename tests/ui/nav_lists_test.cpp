@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -90,6 +92,7 @@ private slots:
     void folderListTreeAndPathChange();
     void folderListUserClick();
     void folderListHiddenAndVanishedFolders();
+    void folderListFitsLongNamesOnceShown();
 
     void driveListChanges();
     void folderIconIsTheStyles();
@@ -524,6 +527,24 @@ void NavListsTest::folderListHiddenAndVanishedFolders() {
     for (int i = 0; i < top->childCount(); ++i)
         children.append(top->child(i)->text(0));
     QCOMPARE(children, (QStringList{".dot", "new"}));
+}
+
+void NavListsTest::folderListFitsLongNamesOnceShown() {
+    const QString longName(120, u'w');
+    QVERIFY(QDir(dir_).mkpath(longName + "/inside"));
+    FolderList tree;
+    tree.resize(200, 300);
+    QVERIFY(tree.setPath(dir_ + "/" + longName + "/inside").ok());
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    // Once the tree has been painted, the column is as wide as its widest name: nothing is cut
+    // off, and the view scrolls sideways to reach it.
+    QTRY_COMPARE(tree.header()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    QTreeWidgetItem* item = tree.currentItem()->parent();
+    QCOMPARE(item->text(0), longName);
+    QVERIFY(tree.columnWidth(0) >
+            tree.fontMetrics().horizontalAdvance(longName) + tree.visualItemRect(item).left());
+    QTRY_VERIFY(tree.horizontalScrollBar()->maximum() > 0);
 }
 
 void NavListsTest::driveListChanges() {

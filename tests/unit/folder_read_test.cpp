@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "window/file_list.h"
+#include "window/folder_read.h"
 #include "window/pattern.h"
 
 namespace mofu {
@@ -40,6 +40,32 @@ TEST(FolderRead, TheListAfterTheTreeSeesTheFolderAsItIsNow) {
     // The tree's read of another folder is not taken for this one.
     readFolder(path + "/sub");
     EXPECT_EQ(readFolder(path, &jpegs).files, (QStringList{"a.jpg", "b.JPG", "C.jpg", "new.jpg"}));
+}
+
+// The folder named on the command line is read ahead on a thread; what its first read gets must
+// be what the disk holds then: a change since the read-ahead began is seen, and the read-ahead
+// serves one read only.
+TEST(FolderRead, ReadAheadServesTheFolderAsItIsNow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path();
+    for (const char* name : {"b.jpg", "a.JPG", "note.txt"})
+        ASSERT_TRUE(touch(path + '/' + name));
+    const PatternMatcher jpegs("*.jpg");
+
+    readFolderAhead(path + "/");  // as the command line names it
+    ASSERT_TRUE(touch(path + "/c.jpg"));
+    // A read of another folder does not take it.
+    EXPECT_TRUE(readFolder(QDir::tempPath()).error == ErrNone);
+    const FolderEntries first = readFolder(path, &jpegs);
+    EXPECT_EQ(first.files, (QStringList{"a.JPG", "b.jpg", "c.jpg"}));
+
+    ASSERT_TRUE(QFile::remove(path + "/b.jpg"));
+    EXPECT_EQ(readFolder(path, &jpegs).files, (QStringList{"a.JPG", "c.jpg"}));
+    // Only once per program: a second read-ahead is not started.
+    readFolderAhead(path);
+    ASSERT_TRUE(touch(path + "/d.jpg"));
+    EXPECT_EQ(readFolder(path).files, (QStringList{"a.JPG", "c.jpg", "d.jpg", "note.txt"}));
 }
 
 }  // namespace

@@ -51,9 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"photo.png", "photo.*", true}, PatternCase{"photos", "photo.*", false},
         PatternCase{"README", "*", true},
         // letters beyond ASCII and beyond the 16-bit range, in the name and in the pattern
-        PatternCase{"x.ÄBC", "*.äbc", true}, PatternCase{"😀.jpg", "*.JPG", true},
-        PatternCase{"x.😀", "*.😀", true}, PatternCase{"x.😀", "*.😁", false},
-        PatternCase{"😀", "*?", true}, PatternCase{"", "*", true}, PatternCase{"", "*.JPG", false},
+        PatternCase{"x.ÄBC", "*.äbc", true}, PatternCase{"x.\u212A", "*.K", true},
+        PatternCase{"x.jpgs", "*.JPG", false}, PatternCase{"pg", "*.JPG", false},
+        PatternCase{"😀.jpg", "*.JPG", true}, PatternCase{"x.😀", "*.😀", true},
+        PatternCase{"x.😀", "*.😁", false}, PatternCase{"😀", "*?", true}, PatternCase{"", "*", true},
+        PatternCase{"", "*.JPG", false},
         // a literal name; an empty list shows everything
         PatternCase{"Mofu.bmp", "mofu.BMP", true}, PatternCase{"Mofu.bmp2", "mofu.BMP", false},
         PatternCase{"anything", "", true}, PatternCase{"anything", " ; ", true},
