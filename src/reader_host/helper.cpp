@@ -30,7 +30,7 @@ namespace mofu::reader_host {
 
 namespace {
 
-constexpr int kKeptHeapBytes = 256 * 1024 * 1024;
+constexpr int kKeptHeapBytes = 128 * 1024 * 1024;
 
 // Everything a reader would otherwise load on first use, loaded while files may still be
 // opened freely: every image plugin, the font database and a face drawn, the libraries of AVIF,

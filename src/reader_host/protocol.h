@@ -33,8 +33,8 @@ enum class Kind : std::uint32_t {
 // picture, so that a picture lands in memory that is already there (a fresh page costs a fault,
 // dear on virtual machines). Both sides keep at most these many dropped buffers, forgetting
 // the one dropped longest ago first, so that they forget the same ones.
-inline constexpr std::size_t kKeptFreeBuffers = 4;
-inline constexpr std::size_t kKeptFreeBytes = std::size_t(256) << 20;
+inline constexpr std::size_t kKeptFreeBuffers = 2;
+inline constexpr std::size_t kKeptFreeBytes = std::size_t(128) << 20;
 // A buffer serves a picture that fills it but for a quarter (and a page).
 inline constexpr bool bufferFits(std::size_t needed, std::size_t size) {
     return needed <= size && size - needed <= size / 4 + 4096;
