@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the reader helper costs on screen: ms from the key to the next picture painted, stepping
-# through folders of WebP and LZW TIFF pictures (small web pictures and 12 MP photographs), for
+# through folders of WebP and LZW TIFF pictures (small web pictures and 12 MP photographs), and
+# from exec to the first picture painted (named on the command line), for
 # several builds interleaved in one run, e.g. one that reads these formats in the program against
 # one that reads them in the helper. It uses the shared comparison folder's pxwatch and Xvfb
 # set-up (PEERS_BENCH, default ../shared/bench beside this tree).
@@ -55,23 +56,25 @@ for r in $(seq 1 "$RUNS"); do
 done
 python3 - "$OUT" "${labels[@]}" <<'PY'
 import sys, statistics as st
-steps, fails = {}, {}
+steps, fails, painted = {}, {}, {}
 for l in open(sys.argv[1]):
     f = l.split()
     if len(f) < 5: continue
     key = (f[1], f[2])
+    if f[3] == "START": painted.setdefault(key, []).append(float(f[5]))
     if f[3] == "STEP":
         ms = float(f[5])
         if ms < 0: fails[key] = fails.get(key, 0) + 1; continue
         steps.setdefault(key, []).append(ms)
     elif f[3] == "FAIL": fails[key] = fails.get(key, 0) + 1
 labels = sys.argv[2:]
-print("pictures     build            steps   min ms  median ms  median − first build's")
+print("pictures     build            steps   min ms  median ms  median − first build's   exec → first painted, median ms")
 for s in ("webp-small", "webp-large", "tif-small", "tif-large"):
     first = steps.get((s, labels[0]))
     for b in labels:
         v = steps.get((s, b), [])
         if not v: continue
         d = f"{st.median(v) - st.median(first):+9.1f}" if first else ""
-        print(f"{s:12} {b:15} {len(v):6} {min(v):8.1f} {st.median(v):10.1f}  {d}" + (f"   ({fails[(s, b)]} failed)" if (s, b) in fails else ""))
+        p = painted.get((s, b))
+        print(f"{s:12} {b:15} {len(v):6} {min(v):8.1f} {st.median(v):10.1f}  {d:>9}   {st.median(p) if p else float('nan'):10.1f}" + (f"   ({fails[(s, b)]} failed)" if (s, b) in fails else ""))
 PY
