@@ -137,7 +137,8 @@ QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper) {
         std::erase(mappings.freeOrder, mapping->buffer);
     } else {
         // A file whose size could change under the mapping would fault on reading it.
-        if ((::fcntl(fd, F_GET_SEALS) & kSizeSeals) != kSizeSeals) return {};
+        const int seals = ::fcntl(fd, F_GET_SEALS);  // -1 for anything but a memfd
+        if (seals < 0 || (seals & kSizeSeals) != kSizeSeals) return {};
         if (kept != mappings.all.end()) mappings.unmap(kept);
         // A buffer to be kept is mapped whole, to serve any picture it may hold later. One
         // already mapped under its number or its file (a helper gone astray) is not kept twice.
