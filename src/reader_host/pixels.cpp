@@ -61,8 +61,14 @@ struct Mappings {
             std::size_t freeBytes = 0;
             for (const Mapping& m : all)
                 if (!m.inUse) freeBytes += m.length;
-            if (freeOrder.size() <= kKeptFreeBuffers && freeBytes <= kKeptFreeBytes) return;
-            unmap(find(freeOrder.front()));
+            if (freeOrder.empty() ||
+                (freeOrder.size() <= kKeptFreeBuffers && freeBytes <= kKeptFreeBytes))
+                return;
+            const auto oldest = find(freeOrder.front());
+            if (oldest == all.end())
+                freeOrder.erase(freeOrder.begin());
+            else
+                unmap(oldest);
         }
     }
 };
