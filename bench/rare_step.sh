@@ -6,6 +6,7 @@
 # one that reads them in the helper. It uses the shared comparison folder's pxwatch and Xvfb
 # set-up (PEERS_BENCH, default ../shared/bench beside this tree).
 #   RUNS=5 GAP=400 bench/rare_step.sh LABEL=path/to/mofu-viewer LABEL=path/to/mofu-viewer ...
+# SETS="webp-large tif-large" measures only those folders.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 (($# >= 1)) || { echo "usage: bench/rare_step.sh LABEL=path/to/mofu-viewer ..." >&2; exit 64; }
@@ -47,7 +48,7 @@ one() {  # round set build app
     awk -v r="$1" -v s="$2" -v b="$3" '{print r, s, b, $0}' >>"$OUT"
 }
 for r in $(seq 1 "$RUNS"); do
-  for s in webp-small webp-large tif-small tif-large; do
+  for s in ${SETS:-webp-small webp-large tif-small tif-large}; do
     # Each round in another order, so that no build always follows the same one.
     n=${#apps[@]}
     for k in $(seq 0 $((n - 1))); do i=$(((k + r) % n)); one "$r" $s "${labels[i]}" "${apps[i]}"; done

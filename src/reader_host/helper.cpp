@@ -30,7 +30,7 @@ namespace mofu::reader_host {
 
 namespace {
 
-constexpr int kKeptHeapBytes = 128 * 1024 * 1024;
+constexpr int kKeptHeapBytes = 256 * 1024 * 1024;
 
 // Everything a reader would otherwise load on first use, loaded while files may still be
 // opened freely: every image plugin, the font database and a face drawn, the libraries of AVIF,
@@ -208,8 +208,10 @@ int serveIfAsked(int argc, char* argv[]) {
     qInstallMessageHandler(quiet);
     // The helper decodes one picture after another: memory freed by one is kept for the next
     // rather than handed back and faulted in again. Large blocks too come from the heap (glibc
-    // would map each on its own, fresh pages every time), and up to kKeptHeapBytes of it stay.
+    // would map each on its own, fresh pages every time), and up to kKeptHeapBytes of freed
+    // heap stay when it is handed back.
     ::mallopt(M_MMAP_MAX, 0);
+    ::mallopt(M_TOP_PAD, kKeptHeapBytes);
     ::mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
     // Fonts and painting need a GUI application; the helper has no screen.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
