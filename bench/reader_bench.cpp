@@ -70,6 +70,17 @@ double helperCpuMs() {
            double(::sysconf(_SC_CLK_TCK));
 }
 
+// The helper's resident memory, in MB (what it keeps between pictures: its heap and buffers).
+double helperResidentMb() {
+    const pid_t pid = mofu::reader_host::ReaderHost::shared().helperPid();
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid == 0 || !status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
 const char* formatOf(const benchmark::State& state) {
     return state.range(0) == 0 ? "webp" : "tiff";
 }
@@ -90,6 +101,7 @@ void BM_Sandboxed(benchmark::State& state) {
     }
     state.counters["helper_cpu_ms"] =
         benchmark::Counter(helperCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
+    state.counters["helper_rss_mb"] = helperResidentMb();
     state.SetLabel(formatOf(state));
 }
 

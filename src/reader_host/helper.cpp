@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@
 #include <memory>
 
 #include "reader_host/channel.h"
-#include "reader_host/pixels.h"
+#include "reader_host/pixel_pool.h"
 #include "reader_host/protocol.h"
 #include "reader_host/sandbox.h"
 #include "viewer/colour_profile.h"
@@ -29,7 +30,7 @@ namespace mofu::reader_host {
 
 namespace {
 
-constexpr int kKeptHeapBytes = 32 * 1024 * 1024;
+constexpr int kKeptHeapBytes = 256 * 1024 * 1024;
 
 // Everything a reader would otherwise load on first use, loaded while files may still be
 // opened freely: every image plugin, the font database and a face drawn, the libraries of AVIF,
@@ -84,15 +85,22 @@ public:
             Request request;
             int fd = -1;
             if (!receiveMessage(kSocketFd, &request, sizeof request, &fd)) return 0;
+            if (request.magic != kMagic) {
+                if (fd >= 0) ::close(fd);
+                return 1;
+            }
+            for (std::uint32_t i = 0; i < std::min(request.releasedCount, Request::kMostReleased);
+                 ++i)
+                pool_.release(request.released[i]);
+            if (request.kind == Kind::Release) {
+                if (fd >= 0) ::close(fd);
+                continue;
+            }
             const bool more = allowCpuForNextPicture(limits_);
             Reply reply;
             reply.kind = request.kind;
             reply.retiring = more ? 0 : 1;
             int pixels = -1;
-            if (request.magic != kMagic) {
-                if (fd >= 0) ::close(fd);
-                return 1;
-            }
             const bool replies = answer(request, fd, &reply, &pixels);
             if (fd >= 0) ::close(fd);
             const bool sent = !replies || sendMessage(kSocketFd, &reply, sizeof reply, pixels);
@@ -147,6 +155,8 @@ private:
             case Kind::CloseFrames:
                 sources_.erase(request.source);
                 return false;
+            case Kind::Release:
+                return false;
             case Kind::Ready:
                 return true;
         }
@@ -154,7 +164,7 @@ private:
     }
 
     void send(const QImage& image, Reply* reply, int* pixels) {
-        *pixels = pixelsToMemfd(image, reply);
+        *pixels = pool_.send(image, reply);
         if (*pixels < 0) reply->error = ErrInvalidPicture;  // no memory for it
     }
 
@@ -164,6 +174,7 @@ private:
     }
 
     Limits limits_;
+    PixelPool pool_;
     std::map<std::uint32_t, std::unique_ptr<FrameSource>> sources_;
     std::uint32_t lastSource_ = 0;
 };
@@ -196,10 +207,12 @@ int serveIfAsked(int argc, char* argv[]) {
     if (argc < 2 || std::strcmp(argv[1], kHelperArgument) != 0) return -1;
     qInstallMessageHandler(quiet);
     // The helper decodes one picture after another: memory freed by one is kept for the next
-    // rather than handed back and faulted in again, up to the size past which glibc maps each
-    // allocation on its own anyway.
-    ::mallopt(M_MMAP_THRESHOLD, kKeptHeapBytes);
-    ::mallopt(M_TRIM_THRESHOLD, 2 * kKeptHeapBytes);
+    // rather than handed back and faulted in again. Large blocks too come from the heap (glibc
+    // would map each on its own, fresh pages every time), and up to kKeptHeapBytes of freed
+    // heap stay when it is handed back.
+    ::mallopt(M_MMAP_MAX, 0);
+    ::mallopt(M_TOP_PAD, kKeptHeapBytes);
+    ::mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
     // Fonts and painting need a GUI application; the helper has no screen.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::unsetenv("QT_QPA_PLATFORMTHEME");

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
+#include <list>
+#include <mutex>
 
 #include "viewer/decode_formats.h"
 
@@ -13,15 +15,78 @@ namespace mofu::reader_host {
 
 namespace {
 
-constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+constexpr int kSizeSeals = F_SEAL_SHRINK | F_SEAL_GROW;
 
 // The largest bytes a pixel of any sendable format.
 constexpr qint64 kMostBytesPerPixel = 16;
 
-void unmap(void* info) {
-    const auto* mapping = static_cast<const std::pair<void*, std::size_t>*>(info);
-    ::munmap(mapping->first, mapping->second);
-    delete mapping;
+struct Mapping {
+    dev_t device = 0;
+    ino_t inode = 0;
+    void* memory = nullptr;
+    std::size_t length = 0;
+    std::uint32_t buffer = 0;  // the helper's number; 0: unmapped once dropped
+    quint64 helper = 0;
+    bool inUse = true;
+};
+
+// Every mapping of the helper's pixels, in use or kept. Pictures are dropped on any thread,
+// and may outlive everything static: the state is never destroyed.
+struct Mappings {
+    std::mutex mutex;
+    std::list<Mapping> all;
+    std::vector<std::uint32_t> freeOrder;  // kept, dropped longest ago first
+    std::vector<std::uint32_t> released;   // not yet handed back
+    quint64 helper = 0;
+
+    static Mappings& shared() {
+        static auto* mappings = new Mappings;
+        return *mappings;
+    }
+
+    std::list<Mapping>::iterator find(std::uint32_t buffer) {
+        return std::find_if(all.begin(), all.end(),
+                            [buffer](const Mapping& m) { return m.buffer == buffer && !m.inUse; });
+    }
+
+    void unmap(std::list<Mapping>::iterator mapping) {
+        ::munmap(mapping->memory, mapping->length);
+        if (!mapping->inUse) std::erase(freeOrder, mapping->buffer);
+        all.erase(mapping);
+    }
+
+    // As many kept as the helper keeps, forgetting the same ones.
+    void trim() {
+        for (;;) {
+            std::size_t freeBytes = 0;
+            for (const Mapping& m : all)
+                if (!m.inUse) freeBytes += m.length;
+            if (freeOrder.empty() ||
+                (freeOrder.size() <= kKeptFreeBuffers && freeBytes <= kKeptFreeBytes))
+                return;
+            const auto oldest = find(freeOrder.front());
+            if (oldest == all.end())
+                freeOrder.erase(freeOrder.begin());
+            else
+                unmap(oldest);
+        }
+    }
+};
+
+void dropped(void* info) {
+    Mappings& mappings = Mappings::shared();
+    std::lock_guard lock(mappings.mutex);
+    auto* mapping = static_cast<Mapping*>(info);
+    const auto it = std::find_if(mappings.all.begin(), mappings.all.end(),
+                                 [mapping](const Mapping& m) { return &m == mapping; });
+    if (mapping->buffer == 0 || mapping->helper != mappings.helper) {
+        mappings.unmap(it);
+        return;
+    }
+    mapping->inUse = false;
+    mappings.freeOrder.push_back(mapping->buffer);
+    mappings.released.push_back(mapping->buffer);
+    mappings.trim();
 }
 
 }  // namespace
@@ -50,39 +115,7 @@ bool sendableFormat(QImage::Format format) {
     }
 }
 
-int pixelsToMemfd(const QImage& picture, Reply* reply) {
-    // Colour tables and odd packings become plain 32-bit pixels: the program reads only rows.
-    const QImage image =
-        sendableFormat(picture.format())
-            ? picture
-            : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                : QImage::Format_RGB32);
-    if (image.isNull()) return -1;
-    const std::size_t size = std::size_t(image.sizeInBytes());
-    const int fd = ::memfd_create("mofu-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) return -1;
-    bool written = ::ftruncate(fd, off_t(size)) == 0;
-    if (written) {
-        void* memory =
-            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
-        written = memory != MAP_FAILED;
-        if (written) {
-            std::memcpy(memory, image.constBits(), size);
-            ::munmap(memory, size);
-        }
-    }
-    if (!written || ::fcntl(fd, F_ADD_SEALS, kSeals) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    reply->width = image.width();
-    reply->height = image.height();
-    reply->bytesPerLine = int(image.bytesPerLine());
-    reply->format = int(image.format());
-    return fd;
-}
-
-QImage pixelsFromMemfd(int fd, const Reply& reply) {
+QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper) {
     const auto format = QImage::Format(reply.format);
     if (fd < 0 || !sendableFormat(format) || !decode::sizeAllowed(reply.width, reply.height))
         return {};
@@ -94,15 +127,64 @@ QImage pixelsFromMemfd(int fd, const Reply& reply) {
     const qint64 size = qint64(reply.bytesPerLine) * reply.height;
     if (size > qint64(reply.width) * reply.height * kMostBytesPerPixel + 64 * qint64(reply.height))
         return {};
-    // Unsealed, the helper could shrink the file under the mapping (a fault on reading it) or
-    // change the pixels while they are shown.
     struct stat st {};
-    if (::fcntl(fd, F_GET_SEALS) != kSeals || ::fstat(fd, &st) != 0 || st.st_size < size) return {};
-    void* memory = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (memory == MAP_FAILED) return {};
-    auto* mapping = new std::pair<void*, std::size_t>(memory, std::size_t(size));
-    return QImage(static_cast<const uchar*>(memory), reply.width, reply.height, reply.bytesPerLine,
-                  format, unmap, mapping);
+    if (::fstat(fd, &st) != 0 || st.st_size < size) return {};
+
+    Mappings& mappings = Mappings::shared();
+    std::lock_guard lock(mappings.mutex);
+    Mapping* mapping = nullptr;
+    // A kept buffer written again is already mapped; its size was sealed when it was first seen.
+    const auto kept = std::find_if(mappings.all.begin(), mappings.all.end(), [&](const Mapping& m) {
+        return !m.inUse && m.device == st.st_dev && m.inode == st.st_ino && m.helper == helper;
+    });
+    if (kept != mappings.all.end() && std::size_t(size) <= kept->length) {
+        mapping = &*kept;
+        mapping->inUse = true;
+        std::erase(mappings.freeOrder, mapping->buffer);
+    } else {
+        // A file whose size could change under the mapping would fault on reading it.
+        const int seals = ::fcntl(fd, F_GET_SEALS);  // -1 for anything but a memfd
+        if (seals < 0 || (seals & kSizeSeals) != kSizeSeals) return {};
+        if (kept != mappings.all.end()) mappings.unmap(kept);
+        // A buffer to be kept is mapped whole, to serve any picture it may hold later. One
+        // already mapped under its number or its file (a helper gone astray) is not kept twice.
+        const bool known =
+            std::any_of(mappings.all.begin(), mappings.all.end(), [&](const Mapping& m) {
+                return m.helper == helper && (m.buffer == reply.buffer ||
+                                              (m.device == st.st_dev && m.inode == st.st_ino));
+            });
+        const bool keep = reply.buffer != 0 && !known && helper == mappings.helper &&
+                          bufferFits(std::size_t(size), std::size_t(st.st_size));
+        const std::size_t length = keep ? std::size_t(st.st_size) : std::size_t(size);
+        void* memory = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        if (memory == MAP_FAILED) return {};
+        // The helper's number is its own business: a wrong one only costs it its buffers.
+        mappings.all.push_back(
+            {st.st_dev, st.st_ino, memory, length, keep ? reply.buffer : 0, helper, true});
+        mapping = &mappings.all.back();
+    }
+    return QImage(static_cast<const uchar*>(mapping->memory), reply.width, reply.height,
+                  reply.bytesPerLine, format, dropped, mapping);
+}
+
+std::vector<std::uint32_t> releasedBuffers(quint64 helper) {
+    Mappings& mappings = Mappings::shared();
+    std::lock_guard lock(mappings.mutex);
+    if (helper != mappings.helper) return {};
+    return std::exchange(mappings.released, {});
+}
+
+void setPixelHelper(quint64 helper) {
+    Mappings& mappings = Mappings::shared();
+    std::lock_guard lock(mappings.mutex);
+    if (helper == mappings.helper) return;
+    mappings.helper = helper;
+    mappings.released.clear();
+    for (auto it = mappings.all.begin(); it != mappings.all.end();) {
+        const auto next = std::next(it);
+        if (!it->inUse) mappings.unmap(it);
+        it = next;
+    }
 }
 
 }  // namespace mofu::reader_host

@@ -1,22 +1,29 @@
 #pragma once
-// A picture's pixels handed from the helper to the program in a sealed memfd: the helper writes
-// them once, seals the file against any change of size or content, and the program maps it
-// read-only as the picture's own memory, without a copy.
+// A picture's pixels as the program receives them from the helper: a memfd sealed against any
+// change of size, mapped read-only as the picture's own memory, without a copy. The mappings of
+// the helper's kept buffers (Reply::buffer) outlive their pictures, so that a buffer written
+// again comes back already mapped; the helper is told which ones it may write again.
 
 #include <QImage>
+
+#include <cstdint>
+#include <vector>
 
 #include "reader_host/protocol.h"
 
 namespace mofu::reader_host {
 
-// Helper side: a new sealed memfd holding `image` and its description in `reply`; -1 when no
-// memory could be had.
-int pixelsToMemfd(const QImage& image, Reply* reply);
+// The picture `reply` describes, mapped from `fd` (which stays the caller's), sent by helper
+// number `helper`; a null image when the description does not fit the file, the file's size is
+// not sealed, or the format is none the helper sends.
+QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper);
 
-// Program side: the picture `reply` describes, mapped from `fd` (which stays the caller's);
-// a null image when the description does not fit the file, the file is not sealed, or the
-// format is none the helper sends.
-QImage pixelsFromMemfd(int fd, const Reply& reply);
+// The buffers of helper `helper` whose pictures were dropped since last asked, oldest first.
+std::vector<std::uint32_t> releasedBuffers(quint64 helper);
+
+// The helper now running (0: none). Mappings kept for any other are let go, and its pictures'
+// buffers are unmapped when dropped rather than handed back.
+void setPixelHelper(quint64 helper);
 
 // Whether `format` is one the helper may send (one with no colour table).
 bool sendableFormat(QImage::Format format);

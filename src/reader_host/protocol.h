@@ -3,6 +3,7 @@
 // SOCK_SEQPACKET pair, so each message arrives whole or not at all). A request may carry one
 // descriptor (the file to read); a reply may carry one (the sealed memfd of the pixels).
 
+#include <cstddef>
 #include <cstdint>
 
 namespace mofu::reader_host {
@@ -25,16 +26,32 @@ enum class Kind : std::uint32_t {
     NextFrame,    // of `source`
     Rewind,       // of `source`
     CloseFrames,  // of `source`; no reply
+    Release,      // only the buffers below; no reply
 };
+
+// Pixel buffers are kept by the helper and written again once the program has dropped their
+// picture, so that a picture lands in memory that is already there (a fresh page costs a fault,
+// dear on virtual machines). Both sides keep at most these many dropped buffers, forgetting
+// the one dropped longest ago first, so that they forget the same ones.
+inline constexpr std::size_t kKeptFreeBuffers = 2;
+inline constexpr std::size_t kKeptFreeBytes = std::size_t(128) << 20;
+// A buffer serves a picture that fills it but for a quarter (and a page).
+inline constexpr bool bufferFits(std::size_t needed, std::size_t size) {
+    return needed <= size && size - needed <= size / 4 + 4096;
+}
 
 struct Request {
     std::uint32_t magic = kMagic;
     Kind kind = Kind::Decode;
     std::uint32_t source = 0;
-    std::uint32_t reserved = 0;
+    // Buffers whose pictures the program has dropped (Reply::buffer), for the helper to reuse.
+    std::uint32_t releasedCount = 0;
+    static constexpr std::uint32_t kMostReleased = 8;
+    std::uint32_t released[kMostReleased] = {};
 };
 
-// A picture's pixels, held in the attached memfd from offset 0, row after row.
+// A picture's pixels, held in the attached memfd from offset 0, row after row. The memfd is
+// sealed against growing and shrinking; one the helper does not keep is sealed against writing.
 struct Reply {
     std::uint32_t magic = kMagic;
     Kind kind = Kind::Ready;
@@ -48,6 +65,9 @@ struct Reply {
     std::int32_t loopCount = 0;  // an animation's, -1 for ever
     std::uint32_t source = 0;    // the frame source opened
     std::uint32_t retiring = 0;  // the helper ends after this reply: start another for the next
+    // The helper's number for the attached buffer, to be released once its picture is dropped;
+    // 0 for one the helper does not keep.
+    std::uint32_t buffer = 0;
 };
 
 }  // namespace mofu::reader_host

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -142,6 +143,7 @@ bool ReaderHost::spawn() {
     ready_ = false;
     startedAhead_ = false;
     ++generation_;
+    setPixelHelper(generation_);
     return true;
 }
 
@@ -181,6 +183,7 @@ void ReaderHost::end() {
     }
     pid_ = 0;
     ready_ = false;
+    setPixelHelper(0);
 }
 
 void ReaderHost::refuse() {
@@ -205,6 +208,26 @@ ReaderHost::Start ReaderHost::ensureReady(bool mayStart) {
     return Start::Unavailable;
 }
 
+const Request& ReaderHost::withReleased(const Request& request) {
+    // The buffers of dropped pictures go back with the next request; any more than it holds
+    // go first on their own.
+    const std::vector<std::uint32_t> released = releasedBuffers(generation_);
+    std::size_t next = 0;
+    Request release;
+    release.kind = Kind::Release;
+    while (released.size() - next > Request::kMostReleased) {
+        release.releasedCount = Request::kMostReleased;
+        std::copy_n(released.begin() + std::ptrdiff_t(next), Request::kMostReleased,
+                    release.released);
+        next += Request::kMostReleased;
+        if (!sendMessage(socket_, &release, sizeof release)) break;
+    }
+    outgoing_ = request;
+    outgoing_.releasedCount = std::uint32_t(released.size() - next);
+    std::copy(released.begin() + std::ptrdiff_t(next), released.end(), outgoing_.released);
+    return outgoing_;
+}
+
 ReaderHost::Answer ReaderHost::ask(const Request& request, int fd, bool mayStart,
                                    quint64* generation) {
     Answer answer;
@@ -220,7 +243,7 @@ ReaderHost::Answer ReaderHost::ask(const Request& request, int fd, bool mayStart
             return answer;
     }
     if (generation) *generation = generation_;
-    if (!sendMessage(socket_, &request, sizeof request, fd)) {
+    if (!sendMessage(socket_, &withReleased(request), sizeof request, fd)) {
         end();
         return answer;
     }
@@ -242,7 +265,7 @@ ReaderHost::Answer ReaderHost::ask(const Request& request, int fd, bool mayStart
     const bool withPixels = answer.reply.error == 0 &&
                             (request.kind == Kind::Decode || request.kind == Kind::NextFrame);
     if (withPixels) {
-        answer.image = pixelsFromMemfd(pixels, answer.reply);
+        answer.image = pixelsFromMemfd(pixels, answer.reply, generation_);
         if (answer.image.isNull()) {
             ::close(pixels);
             end();

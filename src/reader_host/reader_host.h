@@ -73,6 +73,7 @@ private:
     enum class Start { Running, Failed, Unavailable };
 
     Answer ask(const Request& request, int fd, bool mayStart, quint64* generation);
+    const Request& withReleased(const Request& request);
     Start ensureReady(bool mayStart);
     bool spawn();
     bool awaitReady();
@@ -91,6 +92,7 @@ private:
     bool startedAhead_ = false;
     bool noSandbox_ = false;  // the kernel or the container does not let a helper shut itself in
     quint64 generation_ = 0;
+    Request outgoing_;
     std::function<void()> notice_;
     bool noticeGiven_ = false;
 };

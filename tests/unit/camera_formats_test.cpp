@@ -13,9 +13,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
+#include "heif_nclx.h"
 #include "test_pictures.h"
 #include "viewer/decode_formats.h"
 #include "viewer/decoder.h"
@@ -392,3 +394,47 @@ TEST_F(CameraFormatsTest, AnimationsPlayTheirFrames) {
 }
 
 }  // namespace
+
+// A real PQ HEIF looks like the SDR picture it was made from. heif-enc writes no colour box, so
+// the test adds the 'nclx' one (BT.2020, PQ) that a phone writes. Each grey step is coded as
+// the light of its sRGB level with SDR white at 203 cd/m², and comes back near that level;
+// read as SDR (without the box), white would be a dull grey.
+TEST_F(CameraFormatsTest, HeifPqLooksLikeItsSdrSource) {
+    if (QStandardPaths::findExecutable("heif-enc").isEmpty()) GTEST_SKIP() << "no heif-enc";
+    const auto pqCode = [](double nits) {
+        constexpr double m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128;
+        constexpr double c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32, c3 = 2392.0 / 4096 * 32;
+        const double y = std::pow(nits / 10000, m1);
+        return std::pow((c1 + c2 * y) / (1 + c3 * y), m2);
+    };
+    const std::vector<int> levels{0, 32, 64, 96, 128, 160, 192, 224, 255};
+    constexpr int kBand = 16;
+    QImage source(int(levels.size()) * kBand, kBand, QImage::Format_RGBX64);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double v = levels[i] / 255.0;
+        const double light = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        const auto code = quint16(std::lround(pqCode(203 * light) * 65535));
+        for (int y = 0; y < kBand; ++y)
+            for (int x = 0; x < kBand; ++x)
+                source.setPixelColor(
+                    int(i) * kBand + x, y,
+                    QColor::fromRgba64(QRgba64::fromRgba64(code, code, code, 65535)));
+    }
+    const QByteArray heic =
+        run("heif-enc", {"-b", "10", "-q", "99"}, {{"in.png", png(source)}}, "heic");
+    ASSERT_FALSE(heic.isEmpty());
+    const QByteArray tagged = withNclxColour(heic, 9, 16, 9);
+    ASSERT_FALSE(tagged.isEmpty());
+    const DecodedPicture hdr = decodePictureData(tagged);
+    const DecodedPicture plain = decodePictureData(heic);
+    ASSERT_EQ(hdr.error, 0);
+    ASSERT_EQ(plain.error, 0);
+    ASSERT_EQ(hdr.image.size(), source.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const QColor shown = hdr.image.pixelColor(int(i) * kBand + kBand / 2, kBand / 2);
+        EXPECT_NEAR(shown.red(), levels[i], 6) << levels[i];
+        EXPECT_NEAR(shown.green(), levels[i], 6) << levels[i];
+    }
+    EXPECT_LT(plain.image.pixelColor(int(levels.size() - 1) * kBand + kBand / 2, kBand / 2).red(),
+              200);
+}

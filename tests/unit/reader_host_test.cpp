@@ -216,17 +216,13 @@ std::function<pid_t(int)> standIn(std::function<void(int)> behave) {
     };
 }
 
-// Reads one request and answers with a memfd of `fileBytes` sealed or not, described as a
-// width × 16 picture of 32-bit pixels.
-void answerWith(int socket, int width, off_t fileBytes, bool sealed, Kind kind = Kind::Decode) {
+// Reads one request and answers with `pixels`, described as a width × 16 picture of 32-bit
+// pixels.
+void answerWithFile(int socket, int width, int pixels, Kind kind = Kind::Decode) {
     sendReady(socket);
     Request request;
     int fd = -1;
     if (!receiveMessage(socket, &request, sizeof request, &fd)) return;
-    const int pixels = ::memfd_create("stand-in", MFD_ALLOW_SEALING);
-    ::ftruncate(pixels, fileBytes);
-    if (sealed)
-        ::fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
     Reply reply;
     reply.kind = kind;
     reply.width = width;
@@ -237,12 +233,23 @@ void answerWith(int socket, int width, off_t fileBytes, bool sealed, Kind kind =
     ::pause();
 }
 
+// The same with a memfd of `fileBytes`, sealed or not.
+void answerWith(int socket, int width, off_t fileBytes, bool sealed, Kind kind = Kind::Decode) {
+    const int pixels = ::memfd_create("stand-in", MFD_ALLOW_SEALING);
+    ::ftruncate(pixels, fileBytes);
+    if (sealed)
+        ::fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    answerWithFile(socket, width, pixels, kind);
+}
+
 TEST_F(ReaderHostTest, AHelperThatAnswersNonsenseOrDiesMakesOneBrokenPicture) {
     const QByteArray tiff = encoded(stripes({4, 4}), "TIFF");
     const std::vector<std::pair<const char*, std::function<void(int)>>> cases = {
         {"a well-formed answer", [](int s) { answerWith(s, 16, 16 * 16 * 4, true); }},
         {"more pixels than its memory holds", [](int s) { answerWith(s, 64, 16 * 16 * 4, true); }},
         {"memory it could still shrink", [](int s) { answerWith(s, 16, 16 * 16 * 4, false); }},
+        {"memory only its writer may seal (a file, not a memfd)",
+         [](int s) { answerWithFile(s, 16, ::open("/proc/self/exe", O_RDONLY)); }},
         {"an answer to another question",
          [](int s) { answerWith(s, 16, 4096, true, Kind::Rewind); }},
         {"a crash writing past its memory",

@@ -1,0 +1,123 @@
+#include "reader_host/pixel_pool.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "reader_host/pixels.h"
+
+namespace mofu::reader_host {
+
+namespace {
+
+constexpr std::size_t kPage = 4096;
+// Past this much kept in all (in use or free), a picture goes out in a buffer of its own:
+// the helper's address space is limited, and the program may hold many pictures.
+constexpr std::size_t kMostKeptBytes = std::size_t(1) << 30;
+
+}  // namespace
+
+PixelPool::~PixelPool() {
+    while (!buffers_.empty())
+        destroy(buffers_.begin());
+}
+
+int PixelPool::send(const QImage& picture, Reply* reply) {
+    // Colour tables and odd packings become plain 32-bit pixels: the program reads only rows.
+    const QImage image =
+        sendableFormat(picture.format())
+            ? picture
+            : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                : QImage::Format_RGB32);
+    if (image.isNull()) return -1;
+    const std::size_t bytes = std::size_t(image.sizeInBytes());
+    Buffer* buffer = take(bytes);
+    if (!buffer) return -1;
+    std::memcpy(buffer->memory, image.constBits(), bytes);
+    reply->width = image.width();
+    reply->height = image.height();
+    reply->bytesPerLine = int(image.bytesPerLine());
+    reply->format = int(image.format());
+    reply->buffer = buffer->id;
+    if (buffer->id != 0) return ::fcntl(buffer->fd, F_DUPFD_CLOEXEC, 0);
+    // One not kept is sealed against writing too, once the helper's mapping is gone.
+    const int fd = buffer->fd;
+    ::munmap(buffer->memory, buffer->size);
+    delete buffer;
+    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void PixelPool::release(std::uint32_t id) {
+    const auto found = std::find_if(buffers_.begin(), buffers_.end(),
+                                    [id](const Buffer& b) { return b.id == id && b.inUse; });
+    if (found == buffers_.end()) return;
+    found->inUse = false;
+    freeOrder_.push_back(id);
+    trim();
+}
+
+PixelPool::Buffer* PixelPool::take(std::size_t bytes) {
+    // The free buffer that fits most tightly.
+    Buffer* best = nullptr;
+    for (Buffer& buffer : buffers_)
+        if (!buffer.inUse && bufferFits(bytes, buffer.size) && (!best || buffer.size < best->size))
+            best = &buffer;
+    if (best) {
+        best->inUse = true;
+        std::erase(freeOrder_, best->id);
+        return best;
+    }
+    std::size_t kept = 0;
+    for (const Buffer& buffer : buffers_)
+        kept += buffer.size;
+    return make(bytes, kept + bytes <= kMostKeptBytes);
+}
+
+PixelPool::Buffer* PixelPool::make(std::size_t bytes, bool kept) {
+    const std::size_t size = (bytes + kPage - 1) / kPage * kPage;
+    const int fd = ::memfd_create("mofu-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return nullptr;
+    void* memory = MAP_FAILED;
+    if (::ftruncate(fd, off_t(size)) == 0 &&
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) == 0) {
+        memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+    }
+    if (memory == MAP_FAILED) {
+        ::close(fd);
+        return nullptr;
+    }
+    Buffer buffer{kept ? ++lastId_ : 0, fd, static_cast<uchar*>(memory), size, true};
+    if (!kept) return new Buffer(buffer);
+    buffers_.push_back(buffer);
+    return &buffers_.back();
+}
+
+void PixelPool::destroy(std::list<Buffer>::iterator buffer) {
+    ::munmap(buffer->memory, buffer->size);
+    ::close(buffer->fd);
+    std::erase(freeOrder_, buffer->id);
+    buffers_.erase(buffer);
+}
+
+void PixelPool::trim() {
+    for (;;) {
+        std::size_t freeBytes = 0;
+        for (const Buffer& buffer : buffers_)
+            if (!buffer.inUse) freeBytes += buffer.size;
+        if (freeOrder_.empty() ||
+            (freeOrder_.size() <= kKeptFreeBuffers && freeBytes <= kKeptFreeBytes))
+            return;
+        const std::uint32_t oldest = freeOrder_.front();
+        destroy(std::find_if(buffers_.begin(), buffers_.end(),
+                             [oldest](const Buffer& b) { return b.id == oldest; }));
+    }
+}
+
+}  // namespace mofu::reader_host
