@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include "app/command_line.h"
 #include "reader_host/helper.h"
 #include "reader_host/reader_host.h"
+#include "viewer/decode_formats.h"
 #include "viewer/row_decode.h"
 #include "window/first_frame.h"
 #include "window/folder_read.h"
@@ -40,8 +42,15 @@ int main(int argc, char* argv[]) {
             words << QString::fromLocal8Bit(argv[i]);
         const mofu::CommandLineTarget target =
             mofu::parseCommandLine(words.join(' '), QDir::currentPath());
-        if (target.kind == mofu::CommandLineTarget::File)
-            mofu::RowDecode::begin(target.folder + target.fileName);
+        if (target.kind == mofu::CommandLineTarget::File) {
+            const QString path = target.folder + target.fileName;
+            mofu::RowDecode::begin(path);
+            // A picture that the reader helper reads: the helper loads while the window is built,
+            // not after its first frame.
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && !mofu::decode::readInProgram(file.read(64)))
+                mofu::reader_host::ReaderHost::shared().startAhead();
+        }
         if (target.kind == mofu::CommandLineTarget::File ||
             target.kind == mofu::CommandLineTarget::Folder)
             mofu::readFolderAhead(target.folder);

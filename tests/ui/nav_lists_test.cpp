@@ -113,6 +113,8 @@ void NavListsTest::init() {
 }
 
 void NavListsTest::cleanup() {
+    // Qt cannot remove a name it cannot decode, which would leave the whole folder behind.
+    ::unlink((QFile::encodeName(dir_) + "/bad\xff.jpg").constData());
     tmp_.reset();
 }
 
