@@ -226,7 +226,8 @@ private:
                 dc_.opaqueBk = r.u(0) == 2;
                 return;
             case kSetPolyFillMode:
-                dc_.fillRule = r.u(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+                // A WMF's polygons are filled even-odd whatever mode it sets, as the office
+                // suite these files travel between draws them; its EMFs keep their mode.
                 return;
             case kSetTextAlign:
                 dc_.textAlign = r.u(0);

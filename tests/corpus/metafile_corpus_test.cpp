@@ -32,10 +32,6 @@ constexpr double kThreshold = 0.03;
 // worse unseen. The reason is what was found by looking at both pictures side by side.
 const std::map<QString, std::pair<double, const char*>>& ownBounds() {
     static const std::map<QString, std::pair<double, const char*>> bounds{
-        {"ink-wmf/logos.wmf",
-         {0.20,
-          "the file selects winding fill for its polygon; the reference fills it even-odd "
-          "(the same drawing as EMF is filled winding by both)"}},
         {"lo-emf/science.emf",
          {0.10, "a gradient drawn as bands of polygons shows its bands here, smooth there"}},
         // Black line art only a few dozen pixels across (the reference's ink is 64 x 52 to
