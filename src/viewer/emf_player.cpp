@@ -429,9 +429,9 @@ private:
 
     // An OR bitmap waits for the record after it: an AND bitmap on the same place makes it a
     // picture with transparency.
-    bool pairsWithHeld(const Record& r) const {
-        return held_.type == kStretchDiBits && r.type == kStretchDiBits && r.u(68) == kSrcAnd &&
-               stretchTarget(r) == stretchTarget(held_);
+    bool pairsWith(const Record& held, const Record& r) const {
+        return held.type == kStretchDiBits && r.type == kStretchDiBits && r.u(68) == kSrcAnd &&
+               stretchTarget(r) == stretchTarget(held);
     }
 
     void drawPair(const Record& paint, const Record& mask) {
@@ -572,7 +572,7 @@ private:
     void run(const Record& r) {
         if (held_.p) {
             const Record held = std::exchange(held_, Record{});
-            if (pairsWithHeld(r)) {
+            if (pairsWith(held, r)) {
                 if (!skipGdi_) drawPair(held, r);
                 return;
             }

@@ -32,8 +32,6 @@ constexpr double kThreshold = 0.03;
 // worse unseen. The reason is what was found by looking at both pictures side by side.
 const std::map<QString, std::pair<double, const char*>>& ownBounds() {
     static const std::map<QString, std::pair<double, const char*>> bounds{
-        {"lo-emf/science.emf",
-         {0.10, "a gradient drawn as bands of polygons shows its bands here, smooth there"}},
         // Black line art only a few dozen pixels across (the reference's ink is 64 x 52 to
         // 228 x 154 pixels): brought to 128 pixels, a fraction of a pixel of edge moves the
         // score past 0.03 though the pictures look alike.

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "le_bytes.h"
+#include "test_pictures.h"
 #include "viewer/decoder.h"
 
 using namespace mofu;
@@ -190,6 +191,29 @@ TEST_F(EmfTest, DualFilesDrawTheirAlpha) {
     const QColor half = QColor(kBrick.red(), kBrick.green(), kBrick.blue(), 128);
     expectNear(image, QPoint(50, 50), half);
     expectNear(image, QPoint(150, 50), kTeal);
+}
+
+// Transparency as an office suite writes it in EMF: an OR bitmap of the opacity, then an AND
+// bitmap of the colours, on the same place. A grey opacity gives the colour half covering the
+// paper, not the bits the two operations leave on black.
+TEST_F(EmfTest, MaskPairsCarryPartialOpacity) {
+    const auto stretchDiBits = [](Emf& emf, std::uint32_t rop, QColor colour) {
+        const QByteArray dib = pictureBytes(QSize(2, 2), colour, "BMP").mid(14);  // no file header
+        ASSERT_EQ(dib.left(4), QByteArray("\x28\0\0\0", 4));  // a 40-byte header
+        // Bounds, destination, source 2 x 2, the bitmap after the 80 bytes of the record's
+        // fields, its operation and the destination's size (the whole picture).
+        emf.record(81,
+                   {0, 0, 199, 99, 0, 0, 0, 0, 2, 2, 80, 40, 120, std::int32_t(dib.size() - 40), 0,
+                    std::int32_t(rop), 400, 200},
+                   dib);
+    };
+    Emf emf;
+    emf.halfScale();
+    stretchDiBits(emf, 0x00EE0086, QColor(128, 128, 128));  // SRCPAINT: half opaque
+    stretchDiBits(emf, 0x008800C6, kTeal);                  // SRCAND: the colours
+    const QImage image = decoded(emf.bytes(200, 100));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    expectNear(image, QPoint(100, 50), QColor(kTeal.red(), kTeal.green(), kTeal.blue(), 128));
 }
 
 // A WMF that carries an EMF of the picture in its comment escapes is drawn from the EMF.
