@@ -94,6 +94,8 @@ enum Type : std::uint32_t {
     kCreateMonoBrush = 93,
     kCreateDibPatternBrushPt = 94,
     kExtCreatePen = 95,
+    kAlphaBlend = 114,
+    kTransparentBlt = 116,
     kGradientFill = 118,
 };
 
@@ -420,6 +422,24 @@ private:
              bits, std::size_t(dib.size()));
     }
 
+    // AlphaBlend and TransparentBlt: StretchBlt's fields, with the blend function (operation,
+    // flags, constant alpha, alpha format) or the colour left out where the operation was.
+    void blendBlt(const Record& r) {
+        const QRectF target(r.point(24), r.extent(32));
+        const QByteArray dib = dibOf(r, 84, 88, 92, 96);
+        if (dib.isEmpty()) return;
+        const auto* bits = reinterpret_cast<const uchar*>(dib.constData());
+        const std::size_t size = std::size_t(dib.size());
+        const QRect source = dibSourceRect(bits, size, r.i(44), r.i(48), r.i(100), r.i(104));
+        if (r.type == kAlphaBlend) {
+            const std::uint32_t function = r.u(40);
+            blend(target, source, bits, size, ((function >> 16) & 0xFF) / 255.0,
+                  (function >> 24) & 0x01);  // AC_SRC_ALPHA
+        } else {
+            blitTransparent(target, source, bits, size, r.colour(40));
+        }
+    }
+
     // StretchDIBits: bounds, destination, source, bitmap, usage, operation, destination size.
     QRectF stretchTarget(const Record& r) const {
         return QRectF(r.point(24), r.type == kStretchDiBits
@@ -516,7 +536,8 @@ private:
                (type >= kEllipse && type <= kPie) || type == kLineTo || type == kArcTo ||
                (type >= kFillPath && type <= kStrokePath) || (type >= kFillRgn && type <= 74) ||
                (type >= kBitBlt && type <= kStretchDiBits) ||
-               (type >= kExtTextOutA && type <= kPolyPolygon16) || type == kGradientFill;
+               (type >= kExtTextOutA && type <= kPolyPolygon16) || type == kGradientFill ||
+               type == kAlphaBlend || type == kTransparentBlt;
     }
 
     // EMF+ records in a comment. A dual file's GDI records are the complete picture, so only
@@ -839,6 +860,10 @@ private:
             case kExtTextOutA:
             case kExtTextOutW:
                 textOut(r);
+                return;
+            case kAlphaBlend:
+            case kTransparentBlt:
+                blendBlt(r);
                 return;
             case kGradientFill:
                 gradientFill(r);

@@ -216,6 +216,46 @@ TEST_F(EmfTest, MaskPairsCarryPartialOpacity) {
     expectNear(image, QPoint(100, 50), QColor(kTeal.red(), kTeal.green(), kTeal.blue(), 128));
 }
 
+// AlphaBlend with the bitmap's own (premultiplied) alpha, with a constant alpha, and
+// TransparentBlt leaving one colour out; each stretched from 2 x 1 pixels over the picture.
+TEST_F(EmfTest, BlendedBitmaps) {
+    // A 32-bit bottom-up DIB of one row: teal at half alpha (premultiplied), then opaque brick.
+    QByteArray alphaDib;
+    for (std::uint32_t v : {40u, 2u, 1u, 0x00200001u, 0u, 8u, 0u, 0u, 0u, 0u})
+        put32(alphaDib, v);
+    put32(alphaDib, 0x80004B32);  // A 128, R 0, G 75, B 50
+    put32(alphaDib, 0xFFC82828);
+    const QByteArray opaqueDib = pictureBytes(QSize(2, 1), kTeal, "BMP").mid(14);
+    const QByteArray twoColours = [] {
+        QByteArray dib = pictureBytes(QSize(2, 1), kTeal, "BMP").mid(14);
+        const int right = 40 + 3;  // the second pixel, after the header
+        dib[right] = char(kBrick.blue()), dib[right + 1] = char(kBrick.green());
+        dib[right + 2] = char(kBrick.red());
+        return dib;
+    }();
+    // Bounds, destination 400 x 200 logical at 0,0, the blend function or colour, source at
+    // 0,0, its transform and background, usage, the bitmap after the 108 bytes of fields, and
+    // the source's size.
+    const auto blendRecord = [](std::uint32_t type, std::uint32_t function, const QByteArray& dib) {
+        Emf emf;
+        emf.halfScale();
+        emf.record(type,
+                   {0, 0, 199, 99, 0, 0,   400, 200, std::int32_t(function),        0, 0, 0, 0, 0,
+                    0, 0, 0,   0,  0, 108, 40,  148, std::int32_t(dib.size() - 40), 2, 1},
+                   dib);
+        return decoded(emf.bytes(200, 100));
+    };
+    const QImage own = blendRecord(114, 0x01FF0000, alphaDib);  // AC_SRC_ALPHA, constant 255
+    ASSERT_EQ(own.size(), QSize(200, 100));
+    expectNear(own, QPoint(50, 50), QColor(kTeal.red(), kTeal.green(), kTeal.blue(), 128));
+    expectNear(own, QPoint(150, 50), kBrick);
+    const QImage constant = blendRecord(114, 0x00800000, opaqueDib);  // constant 128 only
+    expectNear(constant, QPoint(100, 50), QColor(kTeal.red(), kTeal.green(), kTeal.blue(), 128));
+    const QImage holed = blendRecord(116, 0x002828C8, twoColours);  // brick left out
+    expectNear(holed, QPoint(50, 50), kTeal);
+    expectNear(holed, QPoint(150, 50), Qt::transparent);
+}
+
 // A WMF that carries an EMF of the picture in its comment escapes is drawn from the EMF.
 TEST_F(EmfTest, WmfCarryingAnEmf) {
     Emf emf;
