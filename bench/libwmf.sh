@@ -32,6 +32,16 @@ while read -r name; do
     awk -v n="$name" -v s="$status" '{printf "%s %.2f %s\n", n, $1 / 1000, s}'
 done <"$work/files" >"$work/libwmf" 2>/dev/null
 
+# wmf2gd on a picture of nothing (a placeable header, the header, the end record): what its
+# process costs before any drawing, shown beside the table.
+printf '\xd7\xcd\xc6\x9a\0\0\0\0\0\0\x0a\0\x0a\0\x60\0\0\0\0\0\x71\x57' >"$work/empty.wmf"
+printf '\x01\0\x09\0\0\x03\x0c\0\0\0\0\0\x03\0\0\0\0\0\x03\0\0\0\0\0' >>"$work/empty.wmf"
+floor=$(for ((i = 0; i < runs; i++)); do
+  start=$(date +%s%N)
+  wmf2gd -o "$work/out.png" "$work/empty.wmf" >/dev/null 2>&1 </dev/null || true
+  echo $(( ($(date +%s%N) - start) / 1000 ))
+done | median | awk '{printf "%.2f", $1 / 1000}')
+
 # Ours: the benchmark's median of its repetitions, real time in ms.
 MOFU_METAFILE_DIR=$corpus "$bench" --benchmark_filter='\.wmf' --benchmark_repetitions="$runs" \
   --benchmark_min_time=0.05 --benchmark_report_aggregates_only=true --benchmark_format=csv \
@@ -44,5 +54,6 @@ join <(sort "$work/libwmf") <(sort "$work/ours") |
   sort -k4 -n >"$work/table"
 cat "$work/table"
 tail -1 "$work/table" | awk '{print "slowest ratio: " $4 " (" $1 ")"}'
+echo "wmf2gd on an empty picture (its start and end alone): $floor ms"
 echo "files: $(wc -l <"$work/files"), drawn by ours: $(wc -l <"$work/ours")," \
   "libwmf failed on: $(grep -c ' failed$' "$work/libwmf" || true)"
