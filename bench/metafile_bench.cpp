@@ -1,6 +1,7 @@
 // Each WMF and EMF of a folder (MOFU_METAFILE_DIR, default the committed corpus) decoded from its
-// file as the program reads it: through the reader helper, started ahead. bench/libwmf.sh sets
-// these figures beside libwmf's converter.
+// file as the program reads it, through the reader helper started ahead ("<file>"), and by the
+// same reader in this process ("inprocess/<file>"), which leaves out what the helper's passing of
+// the bytes and pixels costs. bench/libwmf.sh sets these figures beside libwmf's.
 
 #include <benchmark/benchmark.h>
 
@@ -8,14 +9,22 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QString>
 
 #include "reader_host/reader_host.h"
+#include "viewer/decode_formats.h"
 #include "viewer/decoder.h"
 
 namespace {
 
-void decodeFile(benchmark::State& state, const QString& path) {
+void report(benchmark::State& state, const mofu::DecodedPicture& picture) {
+    state.counters["width"] = picture.image.width();
+    state.counters["height"] = picture.image.height();
+    benchmark::DoNotOptimize(picture.image.constBits());
+}
+
+void throughHelper(benchmark::State& state, const QString& path) {
     mofu::reader_host::ReaderHost::shared().startAhead();
     for (auto _ : state) {
         const mofu::DecodedPicture picture = mofu::decodePicture(path);
@@ -23,13 +32,28 @@ void decodeFile(benchmark::State& state, const QString& path) {
             state.SkipWithError("refused");
             break;
         }
-        state.counters["width"] = picture.image.width();
-        state.counters["height"] = picture.image.height();
-        benchmark::DoNotOptimize(picture.image.constBits());
+        report(state, picture);
     }
 }
 
-// One benchmark a file, named by its path below the folder.
+void inProcess(benchmark::State& state, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("unreadable");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        const mofu::DecodedPicture picture = mofu::decode::decodeByContent(bytes);
+        if (picture.error != 0 || picture.image.isNull()) {
+            state.SkipWithError("refused");
+            break;
+        }
+        report(state, picture);
+    }
+}
+
+// Two benchmarks a file, named by its path below the folder.
 void registerFiles() {
     const QString root =
         QDir(qEnvironmentVariable("MOFU_METAFILE_DIR", "tests/corpus/metafiles")).absolutePath();
@@ -40,7 +64,10 @@ void registerFiles() {
     files.sort();
     for (const QString& path : files) {
         const std::string name = QDir(root).relativeFilePath(path).toStdString();
-        benchmark::RegisterBenchmark(name.c_str(), decodeFile, path)
+        benchmark::RegisterBenchmark(name.c_str(), throughHelper, path)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("inprocess/" + name).c_str(), inProcess, path)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

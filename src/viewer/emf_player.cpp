@@ -94,6 +94,8 @@ enum Type : std::uint32_t {
     kCreateMonoBrush = 93,
     kCreateDibPatternBrushPt = 94,
     kExtCreatePen = 95,
+    kPolyDraw = 56,
+    kPolyDraw16 = 92,
     kAlphaBlend = 114,
     kTransparentBlt = 116,
     kGradientFill = 118,
@@ -422,6 +424,36 @@ private:
              bits, std::size_t(dib.size()));
     }
 
+    // PolyDraw: bounds, count, the points, then a type byte for each point: move, line, or
+    // the first of a Bézier's three, with a flag that closes the figure after it. Outlines
+    // only; in a path, onto the figure being built.
+    void polyDraw(const Record& r, bool small) {
+        const std::size_t count = r.u(24);
+        const QPolygonF pts = points(r, 28, count, small);
+        const std::size_t types = 28 + count * (small ? 4 : 8);
+        if (pts.isEmpty() || !r.holds(types, count)) return;
+        QPainterPath path;
+        QPainterPath& target = inPath_ ? path_ : path;
+        if (target.elementCount() == 0) target.moveTo(dc_.position);
+        for (std::size_t k = 0; k < count; ++k) {
+            const uchar type = r.p[types + k];
+            const QPointF at = pts[qsizetype(k)];
+            if ((type & 0x06) == 0x06) {
+                target.moveTo(at);
+            } else if ((type & 0x06) == 0x02) {
+                target.lineTo(at);
+            } else if ((type & 0x06) == 0x04 && k + 2 < count) {
+                target.cubicTo(at, pts[qsizetype(k + 1)], pts[qsizetype(k + 2)]);
+                k += 2;
+            } else {
+                break;  // a type no producer writes: the rest is not drawn
+            }
+            if (r.p[types + k] & 0x01) target.closeSubpath();
+        }
+        dc_.position = target.currentPosition();
+        if (!inPath_) shape(path, false, count);
+    }
+
     // AlphaBlend and TransparentBlt: StretchBlt's fields, with the blend function (operation,
     // flags, constant alpha, alpha format) or the colour left out where the operation was.
     void blendBlt(const Record& r) {
@@ -537,7 +569,8 @@ private:
                (type >= kFillPath && type <= kStrokePath) || (type >= kFillRgn && type <= 74) ||
                (type >= kBitBlt && type <= kStretchDiBits) ||
                (type >= kExtTextOutA && type <= kPolyPolygon16) || type == kGradientFill ||
-               type == kAlphaBlend || type == kTransparentBlt;
+               type == kAlphaBlend || type == kTransparentBlt || type == kPolyDraw ||
+               type == kPolyDraw16;
     }
 
     // EMF+ records in a comment. A dual file's GDI records are the complete picture, so only
@@ -845,6 +878,7 @@ private:
                 dc_.pen = {brush->brush.color(), 0, double(std::max(1, r.i(32))), 0};
                 QPainterPath path;
                 path.addRegion(region);
+                path = path.simplified();  // its outline, not each band's
                 shape(path, false, std::size_t(region.rectCount()) * 4);
                 dc_.pen = saved;
                 return;
@@ -864,6 +898,10 @@ private:
             case kAlphaBlend:
             case kTransparentBlt:
                 blendBlt(r);
+                return;
+            case kPolyDraw:
+            case kPolyDraw16:
+                polyDraw(r, r.type == kPolyDraw16);
                 return;
             case kGradientFill:
                 gradientFill(r);

@@ -256,6 +256,39 @@ TEST_F(EmfTest, BlendedBitmaps) {
     expectNear(holed, QPoint(150, 50), Qt::transparent);
 }
 
+// PolyDraw: a move, two lines and the figure closed by the last point's flag, in a 4-pixel
+// brick pen, with no fill; the 16-bit form the same.
+TEST_F(EmfTest, PolyDrawOutlinesItsFigure) {
+    const QPoint corners[] = {{20, 20}, {380, 20}, {380, 180}};
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small);
+        QByteArray tail;
+        for (QPoint p : corners) {
+            if (small) {
+                put16(tail, unsigned(p.x()));
+                put16(tail, unsigned(p.y()));
+            } else {
+                put32(tail, std::uint32_t(p.x()));
+                put32(tail, std::uint32_t(p.y()));
+            }
+        }
+        tail.append("\x06\x02\x03\x00", 4);  // move, line, line and close; padding
+        Emf emf;
+        emf.halfScale();
+        emf.record(38, {3, 0, 8, 0,
+                        std::int32_t(kBrick.red() | kBrick.green() << 8 |
+                                     kBrick.blue() << 16)})  // CREATEPEN
+            .record(37, {3});
+        emf.record(small ? 92 : 56, {0, 0, 400, 200, 3}, tail);
+        const QImage image = decoded(emf.bytes(200, 100));
+        ASSERT_EQ(image.size(), QSize(200, 100));
+        expectNear(image, QPoint(100, 10), kBrick);           // the top line
+        expectNear(image, QPoint(190, 50), kBrick);           // the right one
+        expectNear(image, QPoint(100, 50), kBrick);           // the closing diagonal
+        expectNear(image, QPoint(160, 30), Qt::transparent);  // inside: not filled
+    }
+}
+
 // A WMF that carries an EMF of the picture in its comment escapes is drawn from the EMF.
 TEST_F(EmfTest, WmfCarryingAnEmf) {
     Emf emf;

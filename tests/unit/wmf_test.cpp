@@ -311,6 +311,20 @@ TEST_F(WmfTest, RegionsClipAndFill) {
     expectExact(fill, QPoint(150, 25), kBrick);
     expectExact(fill, QPoint(25, 75), kBrick);
     expectExact(fill, QPoint(150, 75), Qt::transparent);
+
+    // FRAMEREGION region 0 with brush 1, two units wide: the outline of the whole region, at
+    // half a pixel a unit, and not the seam between its bands.
+    Wmf framed;
+    framed.window(200, 100).record(0x06FF, region).brush(kBrick);
+    framed.record(0x0429, {0, 1, 2, 2});
+    const QImage frame = decoded(framed.bytes(100, 50));
+    ASSERT_EQ(frame.size(), QSize(100, 50));
+    for (const QPoint edge : {QPoint(50, 0), QPoint(75, 25), QPoint(0, 37)}) {
+        EXPECT_EQ(frame.pixelColor(edge).rgb(), kBrick.rgb()) << edge.x() << "," << edge.y();
+        EXPECT_GT(frame.pixelColor(edge).alpha(), 200) << edge.x() << "," << edge.y();
+    }
+    expectExact(frame, QPoint(12, 25), Qt::transparent);  // the seam
+    expectExact(frame, QPoint(50, 12), Qt::transparent);  // inside
 }
 
 TEST_F(WmfTest, BitmapsAreStretchedIntoPlace) {
