@@ -10,16 +10,7 @@
 #include <stdlib.h>
 #include <time.h>
 
-static double now_ms(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-static int by_value(const void* a, const void* b) {
-    const double x = *(const double*)a, y = *(const double*)b;
-    return (x > y) - (x < y);
-}
+#include "bench_clock.h"
 
 /* One drawing; 0 when libwmf drew it. */
 static int draw(unsigned char* bytes, long size) {
