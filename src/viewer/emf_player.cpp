@@ -96,6 +96,7 @@ enum Type : std::uint32_t {
     kExtCreatePen = 95,
     kPolyDraw = 56,
     kPolyDraw16 = 92,
+    kSmallTextOut = 108,
     kAlphaBlend = 114,
     kTransparentBlt = 116,
     kGradientFill = 118,
@@ -384,18 +385,23 @@ private:
 
     // ---- text and bitmaps -------------------------------------------------------------------
 
-    void textOut(const Record& r) {
-        const bool wide = r.type == kExtTextOutW;
-        const std::size_t count = r.u(44);
-        const std::size_t offString = r.u(48);
-        const int options = int(r.u(52));
+    // `count` characters at `at`, UTF-16 or 8-bit; null when the record does not hold them.
+    static QString characters(const Record& r, std::size_t at, std::size_t count, bool wide) {
         const std::size_t each = wide ? 2 : 1;
-        if (count > kMaxPathPoints || !r.holds(offString, count * each)) return;
+        if (count > kMaxPathPoints || !r.holds(at, count * each)) return {};
         QString string;
         for (std::size_t k = 0; k < count; ++k) {
-            const uchar* c = r.p + offString + k * each;
+            const uchar* c = r.p + at + k * each;
             string.append(wide ? QChar(char16_t(le16(c))) : QChar(char16_t(*c)));
         }
+        return string;
+    }
+
+    void textOut(const Record& r) {
+        const std::size_t count = r.u(44);
+        const int options = int(r.u(52));
+        const QString string = characters(r, r.u(48), count, r.type == kExtTextOutW);
+        if (string.isEmpty()) return;
         std::vector<double> dx;
         const std::size_t offDx = r.u(72);
         if (offDx && r.holds(offDx, count * 4)) {
@@ -422,6 +428,18 @@ private:
         const auto* bits = reinterpret_cast<const uchar*>(dib.constData());
         blit(rop, target, dibSourceRect(bits, std::size_t(dib.size()), r.i(44), r.i(48), cx, cy),
              bits, std::size_t(dib.size()));
+    }
+
+    // SmallTextOut: the reference point, the count, the options, the graphics mode and scales,
+    // the clipping box unless ETO_NO_RECT, then the characters: 8-bit with ETO_SMALL_CHARS.
+    void smallTextOut(const Record& r) {
+        const int options = int(r.u(20));
+        const bool hasBox = !(options & 0x0100);
+        const QString string = characters(r, hasBox ? 52 : 36, r.u(16), !(options & 0x0200));
+        if (string.isEmpty()) return;
+        const QRectF box = hasBox ? r.rect(36) : QRectF();
+        const bool useBox = (options & 0x0006) && !box.isEmpty();
+        text(r.point(8), string, nullptr, useBox ? &box : nullptr, options);
     }
 
     // PolyDraw: bounds, count, the points, then a type byte for each point: move, line, or
@@ -570,7 +588,7 @@ private:
                (type >= kBitBlt && type <= kStretchDiBits) ||
                (type >= kExtTextOutA && type <= kPolyPolygon16) || type == kGradientFill ||
                type == kAlphaBlend || type == kTransparentBlt || type == kPolyDraw ||
-               type == kPolyDraw16;
+               type == kPolyDraw16 || type == kSmallTextOut;
     }
 
     // EMF+ records in a comment. A dual file's GDI records are the complete picture, so only
@@ -902,6 +920,9 @@ private:
             case kPolyDraw:
             case kPolyDraw16:
                 polyDraw(r, r.type == kPolyDraw16);
+                return;
+            case kSmallTextOut:
+                smallTextOut(r);
                 return;
             case kGradientFill:
                 gradientFill(r);

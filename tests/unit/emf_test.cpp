@@ -289,6 +289,40 @@ TEST_F(EmfTest, PolyDrawOutlinesItsFigure) {
     }
 }
 
+// SmallTextOut, with 8-bit and with 16-bit characters, with no clipping box: the text in its
+// colour near its reference point, and nothing far from it.
+TEST_F(EmfTest, SmallTextOutDrawsItsCharacters) {
+    for (const bool eightBit : {true, false}) {
+        SCOPED_TRACE(eightBit);
+        QByteArray chars;
+        for (const char c : QByteArray("HHHH")) {
+            if (eightBit) {
+                chars.append(c);
+            } else {
+                put16(chars, unsigned(c));
+            }
+        }
+        while (chars.size() % 4)
+            chars.append('\0');
+        Emf emf;
+        emf.halfScale().record(18, {1}).record(
+            24, {kBrick.red() | kBrick.green() << 8 | kBrick.blue() << 16});  // transparent, brick
+        emf.record(108, {20, 20, 4, eightBit ? 0x0300 : 0x0100, 1, 0, 0}, chars);
+        const QImage image = decoded(emf.bytes(200, 100));
+        ASSERT_EQ(image.size(), QSize(200, 100));
+        int nearby = 0, far = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool ink = c.alpha() > 128 && c.red() > c.green() + 80;
+                (x < 100 && y < 40 ? nearby : far) += ink;
+            }
+        }
+        EXPECT_GT(nearby, 20);
+        EXPECT_EQ(far, 0);
+    }
+}
+
 // A WMF that carries an EMF of the picture in its comment escapes is drawn from the EMF.
 TEST_F(EmfTest, WmfCarryingAnEmf) {
     Emf emf;
