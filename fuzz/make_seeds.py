@@ -216,9 +216,9 @@ def metafile_record_seeds():
 
 
 def blend_record_seeds():
-    """EMF bitmap records that no corpus file holds, framed for fuzz_metafile_records:
-    AlphaBlend with a 32-bit bitmap of its own alpha, TransparentBlt, and an OR bitmap followed
-    by its AND bitmap."""
+    """EMF records that no corpus file holds, framed for fuzz_metafile_records: AlphaBlend with
+    a 32-bit bitmap of its own alpha, TransparentBlt, an OR bitmap followed by its AND bitmap,
+    PolyDraw and SmallTextOut."""
     def dib32(pixels):
         header = struct.pack("<IiiHHIIiiII", 40, len(pixels), 1, 1, 32, 0, 4 * len(pixels),
                              0, 0, 0, 0)
@@ -240,6 +240,17 @@ def blend_record_seeds():
                              len(dib) - 40, 0, rop, 1000, 750)
         return struct.pack("<II", 81, len(fields) + len(dib)) + fields + dib
 
+    def poly_draw(small):
+        corners = [(20, 20), (380, 20), (380, 180)]
+        points = b"".join(struct.pack("<hh" if small else "<ii", x, y) for x, y in corners)
+        fields = struct.pack("<4iI", 0, 0, 400, 200, 3) + points + b"\x06\x02\x03\0"
+        return struct.pack("<II", 92 if small else 56, len(fields)) + fields
+
+    def small_text(eight_bit):
+        text = b"HHHH" if eight_bit else "HHHH".encode("utf-16-le")
+        fields = struct.pack("<iiIIIff", 20, 20, 4, 0x0300 if eight_bit else 0x0100, 1, 0, 0)
+        return struct.pack("<II", 108, len(fields) + len(text)) + fields + text
+
     alpha = dib32([0x80004B32, 0xFFC82828])
     grey = dib24([(128, 128, 128), (255, 255, 255)])
     teal = dib24([(0, 150, 100), (200, 40, 40)])
@@ -247,7 +258,9 @@ def blend_record_seeds():
             ("emf-constant-alpha", b"\1" + blend(114, 0x00800000, teal)),
             ("emf-transparentblt", b"\1" + blend(116, 0x002828C8, teal)),
             ("emf-mask-pair", b"\1" + stretch_dibits(0x00EE0086, grey) +
-             stretch_dibits(0x008800C6, teal))]
+             stretch_dibits(0x008800C6, teal)),
+            ("emf-polydraw", b"\1" + poly_draw(False) + poly_draw(True)),
+            ("emf-smalltextout", b"\1" + small_text(True) + small_text(False))]
 
 
 def main():
