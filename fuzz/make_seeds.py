@@ -215,7 +215,7 @@ def metafile_record_seeds():
     return out
 
 
-def blend_record_seeds():
+def unwritten_record_seeds():
     """EMF records that no corpus file holds, framed for fuzz_metafile_records: AlphaBlend with
     a 32-bit bitmap of its own alpha, TransparentBlt, an OR bitmap followed by its AND bitmap,
     PolyDraw and SmallTextOut."""
@@ -270,7 +270,7 @@ def main():
     for target, seeds in (("decoder", decoder_seeds()), ("settings", settings_seeds()),
                           ("speech", speech_seeds()), ("launcher_args", launcher_seeds()),
                           ("metafile_records",
-                           metafile_record_seeds() + blend_record_seeds())):
+                           metafile_record_seeds() + unwritten_record_seeds())):
         folder = os.path.join(root, target)
         os.makedirs(folder, exist_ok=True)
         for name, data in seeds:
