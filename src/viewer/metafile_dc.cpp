@@ -463,7 +463,11 @@ void DeviceContext::text(QPointF at, const QString& string, const std::vector<do
         painter_->setClipRect(t.mapRect(*box), Qt::IntersectClip);
     }
     QTransform place = QTransform::fromTranslate(anchor.x(), anchor.y());
-    place.rotate(-lf.escapement / 10.0);
+    // A mapping that turns (a world transform's rotation) turns the baseline with it; one that
+    // only scales or mirrors leaves the text upright and readable.
+    const bool turned = t.m12() != 0 || t.m21() != 0;
+    const double turn = turned ? std::atan2(t.m12(), t.m11()) * 180 / std::numbers::pi : 0;
+    place.rotate(turn - lf.escapement / 10.0);
     painter_->setTransform(place);
     double x = 0;
     switch (dc_.textAlign & 0x06) {

@@ -323,6 +323,27 @@ TEST_F(EmfTest, SmallTextOutDrawsItsCharacters) {
     }
 }
 
+// Text under a world transform that turns a quarter: its baseline runs down the picture.
+TEST_F(EmfTest, TextTurnsWithTheWorldTransform) {
+    const float one = 1, minusOne = -1;
+    std::int32_t oneBits = 0, minusBits = 0;
+    std::memcpy(&oneBits, &one, 4);
+    std::memcpy(&minusBits, &minusOne, 4);
+    QByteArray chars("HHHHHHHH");
+    Emf emf;
+    emf.halfScale().record(18, {1}).record(24, {0});   // transparent background, black text
+    emf.record(35, {0, oneBits, minusBits, 0, 0, 0});  // x' = -y, y' = x: a quarter turn
+    emf.record(108, {20, -200, 8, 0x0300, 2, 0, 0}, chars);
+    const QImage image = decoded(emf.bytes(200, 100));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    QRect ink;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (image.pixelColor(x, y).alpha() > 128) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), 2 * ink.width());
+}
+
 // A WMF that carries an EMF of the picture in its comment escapes is drawn from the EMF.
 TEST_F(EmfTest, WmfCarryingAnEmf) {
     Emf emf;
