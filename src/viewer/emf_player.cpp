@@ -104,6 +104,7 @@ enum Type : std::uint32_t {
 
 constexpr std::size_t kMaxPathPoints = 1 << 20;
 constexpr std::size_t kMaxRegionRects = 1 << 16;
+constexpr qint64 kMaxRegionCoordinate = 1 << 28;
 constexpr std::uint32_t kStockObject = 0x80000000;
 
 // One record, read as zero past its end.
@@ -155,7 +156,13 @@ QRegion regionAt(const Record& r, std::size_t at, std::size_t bytes) {
     rects.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t o = at + 32 + 16 * k;
-        const QRect rect(QPoint(r.i(o), r.i(o + 4)), QPoint(r.i(o + 8) - 1, r.i(o + 12) - 1));
+        // Exclusive right and bottom edges, held where a region's arithmetic cannot overflow.
+        const auto edge = [&r](std::size_t at, int exclusive) {
+            return int(std::clamp<qint64>(qint64(r.i(at)) - exclusive, -kMaxRegionCoordinate,
+                                          kMaxRegionCoordinate));
+        };
+        const QRect rect(QPoint(edge(o, 0), edge(o + 4, 0)),
+                         QPoint(edge(o + 8, 1), edge(o + 12, 1)));
         if (rect.isValid()) rects.push_back(rect);
     }
     QRegion region;

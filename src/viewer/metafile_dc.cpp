@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "viewer/decode_formats.h"
@@ -31,6 +32,20 @@ constexpr int kMaxClipRects = 1024;
 constexpr int kMaxFontPixels = 8192;
 // The object table grows up to what 16-bit indexes reach, whatever a header declares.
 constexpr std::size_t kMaxObjects = 65535;
+
+// The length of a path's control polygon: at least the path's own length, and found in one
+// pass. QPainterPath::length() splits curves until they are flat, which for a curve thrown
+// light-years away by a hostile transform takes minutes.
+double outlineLength(const QPainterPath& path) {
+    double length = 0;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) continue;
+        const QPainterPath::Element from = path.elementAt(i - 1);
+        length += std::hypot(e.x - from.x, e.y - from.y);
+    }
+    return std::isfinite(length) ? length : std::numeric_limits<double>::max();
+}
 
 }  // namespace
 
@@ -108,7 +123,7 @@ bool DeviceContext::overBudget() const {
 void DeviceContext::fillOnReference(const QPainterPath& path, const QBrush& brush) {
     if (!painter_) return;
     const QRectF visible = base_.mapRect(path.controlPointRect()) & device_;
-    const double length = base_.map(path).length();
+    const double length = outlineLength(base_.map(path));
     spent_ += kRecordCost + kPointCost * double(path.elementCount()) +
               visible.width() * visible.height() + kEdgeCost * length;
     if (spent_ > kPaintBudget || visible.isEmpty()) return;
@@ -262,7 +277,7 @@ void DeviceContext::shape(const QPainterPath& path, bool filled, std::size_t poi
     const double margin = pen.style() == Qt::NoPen ? 0 : pen.widthF() + 1;
     const QRectF visible =
         t.mapRect(path.controlPointRect()).adjusted(-margin, -margin, margin, margin) & device_;
-    const double length = t.map(path).length();
+    const double length = outlineLength(t.map(path));
     double cost = kRecordCost + kPointCost * double(points);
     if (filled && dc_.brush.style() != Qt::NoBrush) {
         cost += visible.width() * visible.height() + kEdgeCost * length;
