@@ -720,8 +720,10 @@ QPainterPath arcPath(const QRectF& box, QPointF start, QPointF end, ArcKind kind
 QRect dibSourceRect(const uchar* dib, std::size_t size, int x, int y, int w, int h) {
     if (size < 12) return {};
     const qint64 height = le32(dib) == 12 ? le16(dib + 6) : qint32(le32(dib + 8));
-    const int top = height > 0 && height < (1 << 30) ? int(height) - y - h : y;
-    return QRect(x, top, w, h);
+    const qint64 top = height > 0 && height < (1 << 30) ? height - y - h : y;
+    // Far beyond any bitmap, held where a rectangle's arithmetic stays within int.
+    const auto held = [](qint64 v) { return int(std::clamp<qint64>(v, -(1 << 29), 1 << 29)); };
+    return QRect(held(x), held(top), held(w), held(h));
 }
 
 // ---- the picture ----------------------------------------------------------------------------
