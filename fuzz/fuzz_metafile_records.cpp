@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "fuzz_common.h"
+#include "viewer/decode_formats.h"
 #include "viewer/decoder.h"
 
 namespace {
@@ -114,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     Input in{data, size, 1};
     const QByteArray picture = data[0] % 2 ? emf(in) : wmf(in);
-    const mofu::DecodedPicture decoded = mofu::decodePictureData(picture);
+    // What the reader helper runs, here in the fuzzed process: decodePictureData would hand
+    // the bytes to a helper process, whose players this run would never see.
+    mofu::decode::setAllocationLimit();
+    const mofu::DecodedPicture decoded = mofu::decode::decodeByContent(picture);
     mofu::fuzz::checkDecoded(decoded.error != 0, !decoded.image.isNull());
     return 0;
 }

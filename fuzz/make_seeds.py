@@ -215,13 +215,62 @@ def metafile_record_seeds():
     return out
 
 
+def unwritten_record_seeds():
+    """EMF records that no corpus file holds, framed for fuzz_metafile_records: AlphaBlend with
+    a 32-bit bitmap of its own alpha, TransparentBlt, an OR bitmap followed by its AND bitmap,
+    PolyDraw and SmallTextOut."""
+    def dib32(pixels):
+        header = struct.pack("<IiiHHIIiiII", 40, len(pixels), 1, 1, 32, 0, 4 * len(pixels),
+                             0, 0, 0, 0)
+        return header + b"".join(struct.pack("<I", p) for p in pixels)
+
+    def dib24(rgb):
+        row = b"".join(bytes((b, g, r)) for r, g, b in rgb)
+        row += b"\0" * (-len(row) % 4)
+        return struct.pack("<IiiHHIIiiII", 40, len(rgb), 1, 1, 24, 0, len(row), 0, 0, 0,
+                           0) + row
+
+    def blend(kind, function, dib):
+        fields = struct.pack("<4i4iIii6fIIIIIIii", 0, 0, 66, 49, 0, 0, 1000, 750, function, 0,
+                             0, 1, 0, 0, 1, 0, 0, 0, 0, 108, 40, 148, len(dib) - 40, 2, 1)
+        return struct.pack("<II", kind, len(fields) + len(dib)) + fields + dib
+
+    def stretch_dibits(rop, dib):
+        fields = struct.pack("<4iiiiiiiIIIIIIii", 0, 0, 66, 49, 0, 0, 0, 0, 2, 1, 80, 40, 120,
+                             len(dib) - 40, 0, rop, 1000, 750)
+        return struct.pack("<II", 81, len(fields) + len(dib)) + fields + dib
+
+    def poly_draw(small):
+        corners = [(20, 20), (380, 20), (380, 180)]
+        points = b"".join(struct.pack("<hh" if small else "<ii", x, y) for x, y in corners)
+        fields = struct.pack("<4iI", 0, 0, 400, 200, 3) + points + b"\x06\x02\x03\0"
+        return struct.pack("<II", 92 if small else 56, len(fields)) + fields
+
+    def small_text(eight_bit):
+        text = b"HHHH" if eight_bit else "HHHH".encode("utf-16-le")
+        fields = struct.pack("<iiIIIff", 20, 20, 4, 0x0300 if eight_bit else 0x0100, 1, 0, 0)
+        return struct.pack("<II", 108, len(fields) + len(text)) + fields + text
+
+    alpha = dib32([0x80004B32, 0xFFC82828])
+    grey = dib24([(128, 128, 128), (255, 255, 255)])
+    teal = dib24([(0, 150, 100), (200, 40, 40)])
+    return [("emf-alphablend", b"\1" + blend(114, 0x01FF0000, alpha)),
+            ("emf-constant-alpha", b"\1" + blend(114, 0x00800000, teal)),
+            ("emf-transparentblt", b"\1" + blend(116, 0x002828C8, teal)),
+            ("emf-mask-pair", b"\1" + stretch_dibits(0x00EE0086, grey) +
+             stretch_dibits(0x008800C6, teal)),
+            ("emf-polydraw", b"\1" + poly_draw(False) + poly_draw(True)),
+            ("emf-smalltextout", b"\1" + small_text(True) + small_text(False))]
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUT")
     root = sys.argv[1]
     for target, seeds in (("decoder", decoder_seeds()), ("settings", settings_seeds()),
                           ("speech", speech_seeds()), ("launcher_args", launcher_seeds()),
-                          ("metafile_records", metafile_record_seeds())):
+                          ("metafile_records",
+                           metafile_record_seeds() + unwritten_record_seeds())):
         folder = os.path.join(root, target)
         os.makedirs(folder, exist_ok=True)
         for name, data in seeds:

@@ -94,11 +94,17 @@ enum Type : std::uint32_t {
     kCreateMonoBrush = 93,
     kCreateDibPatternBrushPt = 94,
     kExtCreatePen = 95,
+    kPolyDraw = 56,
+    kPolyDraw16 = 92,
+    kSmallTextOut = 108,
+    kAlphaBlend = 114,
+    kTransparentBlt = 116,
     kGradientFill = 118,
 };
 
 constexpr std::size_t kMaxPathPoints = 1 << 20;
 constexpr std::size_t kMaxRegionRects = 1 << 16;
+constexpr qint64 kMaxRegionCoordinate = 1 << 28;
 constexpr std::uint32_t kStockObject = 0x80000000;
 
 // One record, read as zero past its end.
@@ -150,7 +156,13 @@ QRegion regionAt(const Record& r, std::size_t at, std::size_t bytes) {
     rects.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t o = at + 32 + 16 * k;
-        const QRect rect(QPoint(r.i(o), r.i(o + 4)), QPoint(r.i(o + 8) - 1, r.i(o + 12) - 1));
+        // Exclusive right and bottom edges, held where a region's arithmetic cannot overflow.
+        const auto edge = [&r](std::size_t at, int exclusive) {
+            return int(std::clamp<qint64>(qint64(r.i(at)) - exclusive, -kMaxRegionCoordinate,
+                                          kMaxRegionCoordinate));
+        };
+        const QRect rect(QPoint(edge(o, 0), edge(o + 4, 0)),
+                         QPoint(edge(o + 8, 1), edge(o + 12, 1)));
         if (rect.isValid()) rects.push_back(rect);
     }
     QRegion region;
@@ -380,18 +392,23 @@ private:
 
     // ---- text and bitmaps -------------------------------------------------------------------
 
-    void textOut(const Record& r) {
-        const bool wide = r.type == kExtTextOutW;
-        const std::size_t count = r.u(44);
-        const std::size_t offString = r.u(48);
-        const int options = int(r.u(52));
+    // `count` characters at `at`, UTF-16 or 8-bit; null when the record does not hold them.
+    static QString characters(const Record& r, std::size_t at, std::size_t count, bool wide) {
         const std::size_t each = wide ? 2 : 1;
-        if (count > kMaxPathPoints || !r.holds(offString, count * each)) return;
+        if (count > kMaxPathPoints || !r.holds(at, count * each)) return {};
         QString string;
         for (std::size_t k = 0; k < count; ++k) {
-            const uchar* c = r.p + offString + k * each;
+            const uchar* c = r.p + at + k * each;
             string.append(wide ? QChar(char16_t(le16(c))) : QChar(char16_t(*c)));
         }
+        return string;
+    }
+
+    void textOut(const Record& r) {
+        const std::size_t count = r.u(44);
+        const int options = int(r.u(52));
+        const QString string = characters(r, r.u(48), count, r.type == kExtTextOutW);
+        if (string.isEmpty()) return;
         std::vector<double> dx;
         const std::size_t offDx = r.u(72);
         if (offDx && r.holds(offDx, count * 4)) {
@@ -420,6 +437,66 @@ private:
              bits, std::size_t(dib.size()));
     }
 
+    // SmallTextOut: the reference point, the count, the options, the graphics mode and scales,
+    // the clipping box unless ETO_NO_RECT, then the characters: 8-bit with ETO_SMALL_CHARS.
+    void smallTextOut(const Record& r) {
+        const int options = int(r.u(20));
+        const bool hasBox = !(options & 0x0100);
+        const QString string = characters(r, hasBox ? 52 : 36, r.u(16), !(options & 0x0200));
+        if (string.isEmpty()) return;
+        const QRectF box = hasBox ? r.rect(36) : QRectF();
+        const bool useBox = (options & 0x0006) && !box.isEmpty();
+        text(r.point(8), string, nullptr, useBox ? &box : nullptr, options);
+    }
+
+    // PolyDraw: bounds, count, the points, then a type byte for each point: move, line, or
+    // the first of a Bézier's three, with a flag that closes the figure after it. Outlines
+    // only; in a path, onto the figure being built.
+    void polyDraw(const Record& r, bool small) {
+        const std::size_t count = r.u(24);
+        const QPolygonF pts = points(r, 28, count, small);
+        const std::size_t types = 28 + count * (small ? 4 : 8);
+        if (pts.isEmpty() || !r.holds(types, count)) return;
+        QPainterPath path;
+        QPainterPath& target = inPath_ ? path_ : path;
+        if (target.elementCount() == 0) target.moveTo(dc_.position);
+        for (std::size_t k = 0; k < count; ++k) {
+            const uchar type = r.p[types + k];
+            const QPointF at = pts[qsizetype(k)];
+            if ((type & 0x06) == 0x06) {
+                target.moveTo(at);
+            } else if ((type & 0x06) == 0x02) {
+                target.lineTo(at);
+            } else if ((type & 0x06) == 0x04 && k + 2 < count) {
+                target.cubicTo(at, pts[qsizetype(k + 1)], pts[qsizetype(k + 2)]);
+                k += 2;
+            } else {
+                break;  // a type no producer writes: the rest is not drawn
+            }
+            if (r.p[types + k] & 0x01) target.closeSubpath();
+        }
+        dc_.position = target.currentPosition();
+        if (!inPath_) shape(path, false, count);
+    }
+
+    // AlphaBlend and TransparentBlt: StretchBlt's fields, with the blend function (operation,
+    // flags, constant alpha, alpha format) or the colour left out where the operation was.
+    void blendBlt(const Record& r) {
+        const QRectF target(r.point(24), r.extent(32));
+        const QByteArray dib = dibOf(r, 84, 88, 92, 96);
+        if (dib.isEmpty()) return;
+        const auto* bits = reinterpret_cast<const uchar*>(dib.constData());
+        const std::size_t size = std::size_t(dib.size());
+        const QRect source = dibSourceRect(bits, size, r.i(44), r.i(48), r.i(100), r.i(104));
+        if (r.type == kAlphaBlend) {
+            const std::uint32_t function = r.u(40);
+            blend(target, source, bits, size, ((function >> 16) & 0xFF) / 255.0,
+                  (function >> 24) & 0x01);  // AC_SRC_ALPHA
+        } else {
+            blitTransparent(target, source, bits, size, r.colour(40));
+        }
+    }
+
     // StretchDIBits: bounds, destination, source, bitmap, usage, operation, destination size.
     QRectF stretchTarget(const Record& r) const {
         return QRectF(r.point(24), r.type == kStretchDiBits
@@ -429,9 +506,9 @@ private:
 
     // An OR bitmap waits for the record after it: an AND bitmap on the same place makes it a
     // picture with transparency.
-    bool pairsWithHeld(const Record& r) const {
-        return held_.type == kStretchDiBits && r.type == kStretchDiBits && r.u(68) == kSrcAnd &&
-               stretchTarget(r) == stretchTarget(held_);
+    bool pairsWith(const Record& held, const Record& r) const {
+        return held.type == kStretchDiBits && r.type == kStretchDiBits && r.u(68) == kSrcAnd &&
+               stretchTarget(r) == stretchTarget(held);
     }
 
     void drawPair(const Record& paint, const Record& mask) {
@@ -516,7 +593,9 @@ private:
                (type >= kEllipse && type <= kPie) || type == kLineTo || type == kArcTo ||
                (type >= kFillPath && type <= kStrokePath) || (type >= kFillRgn && type <= 74) ||
                (type >= kBitBlt && type <= kStretchDiBits) ||
-               (type >= kExtTextOutA && type <= kPolyPolygon16) || type == kGradientFill;
+               (type >= kExtTextOutA && type <= kPolyPolygon16) || type == kGradientFill ||
+               type == kAlphaBlend || type == kTransparentBlt || type == kPolyDraw ||
+               type == kPolyDraw16 || type == kSmallTextOut;
     }
 
     // EMF+ records in a comment. A dual file's GDI records are the complete picture, so only
@@ -572,7 +651,7 @@ private:
     void run(const Record& r) {
         if (held_.p) {
             const Record held = std::exchange(held_, Record{});
-            if (pairsWithHeld(r)) {
+            if (pairsWith(held, r)) {
                 if (!skipGdi_) drawPair(held, r);
                 return;
             }
@@ -824,6 +903,7 @@ private:
                 dc_.pen = {brush->brush.color(), 0, double(std::max(1, r.i(32))), 0};
                 QPainterPath path;
                 path.addRegion(region);
+                path = path.simplified();  // its outline, not each band's
                 shape(path, false, std::size_t(region.rectCount()) * 4);
                 dc_.pen = saved;
                 return;
@@ -839,6 +919,17 @@ private:
             case kExtTextOutA:
             case kExtTextOutW:
                 textOut(r);
+                return;
+            case kAlphaBlend:
+            case kTransparentBlt:
+                blendBlt(r);
+                return;
+            case kPolyDraw:
+            case kPolyDraw16:
+                polyDraw(r, r.type == kPolyDraw16);
+                return;
+            case kSmallTextOut:
+                smallTextOut(r);
                 return;
             case kGradientFill:
                 gradientFill(r);

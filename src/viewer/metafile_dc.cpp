@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "viewer/decode_formats.h"
@@ -31,6 +32,20 @@ constexpr int kMaxClipRects = 1024;
 constexpr int kMaxFontPixels = 8192;
 // The object table grows up to what 16-bit indexes reach, whatever a header declares.
 constexpr std::size_t kMaxObjects = 65535;
+
+// The length of a path's control polygon: at least the path's own length, and found in one
+// pass. QPainterPath::length() splits curves until they are flat, which for a curve thrown
+// light-years away by a hostile transform takes minutes.
+double outlineLength(const QPainterPath& path) {
+    double length = 0;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) continue;
+        const QPainterPath::Element from = path.elementAt(i - 1);
+        length += std::hypot(e.x - from.x, e.y - from.y);
+    }
+    return std::isfinite(length) ? length : std::numeric_limits<double>::max();
+}
 
 }  // namespace
 
@@ -66,6 +81,38 @@ QImage dibImage(const uchar* dib, std::size_t size) {
     return decodeWithQt(file, -1, "bmp").image;
 }
 
+namespace {
+
+// A 32-bit bitmap with its fourth byte as premultiplied alpha (Qt's reader drops it), from bits
+// the record holds whole; null when it is not one.
+QImage dibWithAlpha(const uchar* dib, std::size_t size) {
+    if (size < 40) return {};
+    const std::uint32_t headerSize = le32(dib);
+    const qint64 width = qint32(le32(dib + 4));
+    const qint64 height = qint32(le32(dib + 8));
+    if (headerSize < 40 || le16(dib + 14) != 32 || le32(dib + 16) != 0 || le32(dib + 32) > 256)
+        return {};
+    const std::size_t at = headerSize + 4 * std::size_t(le32(dib + 32));
+    if (width <= 0 || height == 0 || width > (1 << 20) || std::abs(height) > (1 << 20) ||
+        at > size || std::size_t(width) * 4 * std::size_t(std::abs(height)) > size - at)
+        return {};
+    QImage image(int(width), int(std::abs(height)), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    for (int y = 0; y < image.height(); ++y) {
+        const int row = height > 0 ? image.height() - 1 - y : y;  // bottom-up unless negative
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const uchar* p = dib + at + std::size_t(row) * std::size_t(width) * 4;
+        for (int x = 0; x < image.width(); ++x, p += 4) {
+            const uchar a = p[3];
+            // A colour above its alpha is not premultiplied: held to it.
+            line[x] = qRgba(std::min(p[2], a), std::min(p[1], a), std::min(p[0], a), a);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
 DeviceContext::DeviceContext(QPainter* painter, QSize size, Mapping mapping, const QTransform& base)
     : painter_(painter), device_(QPointF(0, 0), QSizeF(size)), mapping_(mapping), base_(base) {}
 
@@ -76,7 +123,7 @@ bool DeviceContext::overBudget() const {
 void DeviceContext::fillOnReference(const QPainterPath& path, const QBrush& brush) {
     if (!painter_) return;
     const QRectF visible = base_.mapRect(path.controlPointRect()) & device_;
-    const double length = base_.map(path).length();
+    const double length = outlineLength(base_.map(path));
     spent_ += kRecordCost + kPointCost * double(path.elementCount()) +
               visible.width() * visible.height() + kEdgeCost * length;
     if (spent_ > kPaintBudget || visible.isEmpty()) return;
@@ -230,7 +277,7 @@ void DeviceContext::shape(const QPainterPath& path, bool filled, std::size_t poi
     const double margin = pen.style() == Qt::NoPen ? 0 : pen.widthF() + 1;
     const QRectF visible =
         t.mapRect(path.controlPointRect()).adjusted(-margin, -margin, margin, margin) & device_;
-    const double length = t.map(path).length();
+    const double length = outlineLength(t.map(path));
     double cost = kRecordCost + kPointCost * double(points);
     if (filled && dc_.brush.style() != Qt::NoBrush) {
         cost += visible.width() * visible.height() + kEdgeCost * length;
@@ -275,8 +322,8 @@ void DeviceContext::patBlt(std::uint32_t rop, const QRectF& logical) {
 
 // The part of a bitmap a bit-block record draws, as it lands on `target`; null when it is not
 // a bitmap or the file has spent its budget.
-QImage DeviceContext::bitmap(const QRectF& target, QRect source, const uchar* dib,
-                             std::size_t size) {
+QImage DeviceContext::bitmap(const QRectF& target, QRect source, const uchar* dib, std::size_t size,
+                             bool keepAlpha) {
     if (painter_) spent_ += kRecordCost;
     if (!charge(target.normalized())) return {};
     // The bitmap's own pixels count too: a huge one in a tiny target is still work.
@@ -287,14 +334,15 @@ QImage DeviceContext::bitmap(const QRectF& target, QRect source, const uchar* di
     if (!checkedArea(w, std::abs(h), &pixels)) return {};
     spent_ += double(pixels);
     if (spent_ > kPaintBudget) return {};
-    QImage image = dibImage(dib, size);
+    QImage image = keepAlpha ? dibWithAlpha(dib, size) : QImage();
+    if (image.isNull()) image = dibImage(dib, size);
     if (image.isNull()) return {};
     if (source.isEmpty()) source = image.rect();
     return image.copy(source).mirrored(target.width() < 0, target.height() < 0);
 }
 
 void DeviceContext::drawBitmap(const QRectF& target, const QImage& image,
-                               QPainter::CompositionMode mode) {
+                               QPainter::CompositionMode mode, double opacity) {
     const QRectF area = target.normalized();
     applyClip();
     const QTransform t = logicalToDevice();
@@ -305,8 +353,31 @@ void DeviceContext::drawBitmap(const QRectF& target, const QImage& image,
     const QRectF onDevice = t.mapRect(area);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform,
                             onDevice.width() < image.width() || onDevice.height() < image.height());
+    painter_->setOpacity(opacity);
     painter_->drawImage(area, image);
+    painter_->setOpacity(1);
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void DeviceContext::blend(const QRectF& target, QRect source, const uchar* dib, std::size_t size,
+                          double opacity, bool ownAlpha) {
+    const QImage image = bitmap(target, source, dib, size, ownAlpha);
+    if (image.isNull() || !(opacity > 0)) return;
+    drawBitmap(target, image, QPainter::CompositionMode_SourceOver, std::min(opacity, 1.0));
+}
+
+void DeviceContext::blitTransparent(const QRectF& target, QRect source, const uchar* dib,
+                                    std::size_t size, QColor hole) {
+    QImage image = bitmap(target, source, dib, size);
+    if (image.isNull()) return;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb left = hole.rgb() & 0x00FFFFFFu;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0x00FFFFFFu) == left) line[x] = 0;
+    }
+    drawBitmap(target, image, QPainter::CompositionMode_SourceOver);
 }
 
 void DeviceContext::blit(std::uint32_t rop, const QRectF& target, QRect source, const uchar* dib,
@@ -407,7 +478,11 @@ void DeviceContext::text(QPointF at, const QString& string, const std::vector<do
         painter_->setClipRect(t.mapRect(*box), Qt::IntersectClip);
     }
     QTransform place = QTransform::fromTranslate(anchor.x(), anchor.y());
-    place.rotate(-lf.escapement / 10.0);
+    // A mapping that turns (a world transform's rotation) turns the baseline with it; one that
+    // only scales or mirrors leaves the text upright and readable.
+    const bool turned = t.m12() != 0 || t.m21() != 0;
+    const double turn = turned ? std::atan2(t.m12(), t.m11()) * 180 / std::numbers::pi : 0;
+    place.rotate(turn - lf.escapement / 10.0);
     painter_->setTransform(place);
     double x = 0;
     switch (dc_.textAlign & 0x06) {
@@ -645,8 +720,10 @@ QPainterPath arcPath(const QRectF& box, QPointF start, QPointF end, ArcKind kind
 QRect dibSourceRect(const uchar* dib, std::size_t size, int x, int y, int w, int h) {
     if (size < 12) return {};
     const qint64 height = le32(dib) == 12 ? le16(dib + 6) : qint32(le32(dib + 8));
-    const int top = height > 0 && height < (1 << 30) ? int(height) - y - h : y;
-    return QRect(x, top, w, h);
+    const qint64 top = height > 0 && height < (1 << 30) ? height - y - h : y;
+    // Far beyond any bitmap, held where a rectangle's arithmetic stays within int.
+    const auto held = [](qint64 v) { return int(std::clamp<qint64>(v, -(1 << 29), 1 << 29)); };
+    return QRect(held(x), held(top), held(w), held(h));
 }
 
 // ---- the picture ----------------------------------------------------------------------------

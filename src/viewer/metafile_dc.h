@@ -127,6 +127,13 @@ protected:
     // empty: all of it).
     void blit(std::uint32_t rop, const QRectF& target, QRect source, const unsigned char* dib,
               std::size_t size);
+    // A bitmap laid over what lies beneath at `opacity`, with its own alpha (premultiplied, as
+    // a 32-bit bitmap carries it) when `ownAlpha`.
+    void blend(const QRectF& target, QRect source, const unsigned char* dib, std::size_t size,
+               double opacity, bool ownAlpha);
+    // A bitmap whose pixels of colour `hole` are left out.
+    void blitTransparent(const QRectF& target, QRect source, const unsigned char* dib,
+                         std::size_t size, QColor hole);
     // An OR bitmap followed by an AND bitmap on the same place: a picture with transparency,
     // its colours in the AND bitmap and its opacity in the OR bitmap's brightness. Drawn so,
     // a grey glow blends smoothly instead of breaking into bands of bits; for black-and-white
@@ -174,8 +181,10 @@ private:
     void fill(const QPainterPath& path);
     void stroke(const QPainterPath& path);
     void fillBox(const QRectF& logical, const QBrush& brush);
-    QImage bitmap(const QRectF& target, QRect source, const unsigned char* dib, std::size_t size);
-    void drawBitmap(const QRectF& target, const QImage& image, QPainter::CompositionMode mode);
+    QImage bitmap(const QRectF& target, QRect source, const unsigned char* dib, std::size_t size,
+                  bool keepAlpha = false);
+    void drawBitmap(const QRectF& target, const QImage& image, QPainter::CompositionMode mode,
+                    double opacity = 1);
     void setClip(const QRegion& next);
     void combineDeviceClip(const QRegion& region, int mode);
 

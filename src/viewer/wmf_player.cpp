@@ -36,6 +36,7 @@ enum Function : std::uint16_t {
     kPaintRegion = 0x012B,
     kSelectClipRegion = 0x012C,
     kFillRegion = 0x0228,
+    kFrameRegion = 0x0429,
     kSelectObject = 0x012D,
     kSetTextAlign = 0x012E,
     kDibCreatePatternBrush = 0x0142,
@@ -226,7 +227,8 @@ private:
                 dc_.opaqueBk = r.u(0) == 2;
                 return;
             case kSetPolyFillMode:
-                dc_.fillRule = r.u(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+                // A WMF's polygons are filled even-odd whatever mode it sets, as the office
+                // suite these files travel between draws them; its EMFs keep their mode.
                 return;
             case kSetTextAlign:
                 dc_.textAlign = r.u(0);
@@ -278,6 +280,20 @@ private:
                     shape(path, true, std::size_t(area.rectCount()) * 4);
                     dc_.pen = pen;
                     dc_.brush = saved;
+                }
+                return;
+            case kFrameRegion:  // region, brush, the frame's height and width
+                if (const DcObject* region = regionAt(r.u(0))) {
+                    const DcObject* brush = objectAt(r.u(1), DcObject::Brush);
+                    if (!brush || brush->brush.style() != Qt::SolidPattern) return;
+                    QPainterPath path;
+                    path.addRegion(region->region);
+                    path = path.simplified();  // its outline, not each band's
+                    const PenSpec pen = std::exchange(
+                        dc_.pen, PenSpec{brush->brush.color(), 0,
+                                         double(std::max<int>({1, r.s(2), r.s(3)})), 0});
+                    shape(path, false, std::size_t(region->region.rectCount()) * 4);
+                    dc_.pen = pen;
                 }
                 return;
             case kCreatePenIndirect: {

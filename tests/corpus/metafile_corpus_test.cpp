@@ -32,21 +32,10 @@ constexpr double kThreshold = 0.03;
 // worse unseen. The reason is what was found by looking at both pictures side by side.
 const std::map<QString, std::pair<double, const char*>>& ownBounds() {
     static const std::map<QString, std::pair<double, const char*>> bounds{
-        {"ink-wmf/logos.wmf",
-         {0.20,
-          "the file selects winding fill for its polygon; the reference fills it even-odd "
-          "(the same drawing as EMF is filled winding by both)"}},
-        {"lo-emf/science.emf",
-         {0.10, "a gradient drawn as bands of polygons shows its bands here, smooth there"}},
-        // Black line art only a few dozen pixels across (the reference's ink is 64 x 52 to
-        // 228 x 154 pixels): brought to 128 pixels, a fraction of a pixel of edge moves the
-        // score past 0.03 though the pictures look alike.
-        {"ink-emf/logos.emf", {0.048, "small line art"}},
-        {"ink-emf/shapes.emf", {0.059, "small line art"}},
-        {"ink-emf/signs_and_symbols.emf", {0.058, "small line art"}},
-        {"ink-wmf/shapes.wmf", {0.077, "small line art"}},
-        {"lo-emf/shapes.emf", {0.078, "small line art"}},
-        {"lo-wmf/shapes.wmf", {0.078, "small line art"}},
+        // Black line art of 64 x 52 pixels in the reference, its edges differing by a fraction
+        // of a pixel; side by side the two look the same.
+        {"lo-emf/shapes.emf", {0.035, "small line art"}},
+        {"lo-wmf/shapes.wmf", {0.035, "small line art"}},
     };
     return bounds;
 }
@@ -62,13 +51,16 @@ QImage onWhite(const QImage& image) {
     return flat;
 }
 
-QRect inkBox(const QImage& image) {
+int darkness(QRgb p) {
+    return 255 - std::min({qRed(p), qGreen(p), qBlue(p)});
+}
+
+QRect pixelInkBox(const QImage& image) {
     int left = image.width(), top = image.height(), right = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = row[x];
-            if (qRed(p) < kInkLevel || qGreen(p) < kInkLevel || qBlue(p) < kInkLevel) {
+            if (darkness(row[x]) > 255 - kInkLevel) {
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
@@ -77,10 +69,51 @@ QRect inkBox(const QImage& image) {
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The ink's box to a fraction of a pixel. A renderer places a drawing on its pixel grid at a
+// fraction of a pixel of its own (the reference renderer centres it on a page): cut at whole
+// pixels, the same drawing lands up to a pixel apart in two pictures, which at 128 pixels is a
+// large difference for small line art. Each outer row and column counts for the share of it
+// the ink covers: its darkest pixel against the darkest one a pixel further in.
+QRectF inkBox(const QImage& image) {
+    const QRect box = pixelInkBox(image);
+    if (box.isEmpty()) return {};
+    const auto darkest = [&image](QRect line) {
+        int most = 0;
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            for (int x = line.left(); x <= line.right(); ++x)
+                most = std::max(most, darkness(image.pixel(x, y)));
+        return most;
+    };
+    // The share of the outer line `edge` that ink covers, `inner` being the line beside it.
+    const auto covered = [&](QRect edge, QRect inner) {
+        const int out = darkest(edge);
+        const int in = inner.isValid() && box.contains(inner) ? darkest(inner) : out;
+        return in > 0 ? std::min(1.0, double(out) / in) : 1.0;
+    };
+    const int l = box.left(), r = box.right(), t = box.top(), b = box.bottom();
+    const auto column = [&](int x) { return QRect(x, t, 1, box.height()); };
+    const auto row = [&](int y) { return QRect(l, y, box.width(), 1); };
+    return QRectF(
+        QPointF(l + 1 - covered(column(l), column(l + 1)), t + 1 - covered(row(t), row(t + 1))),
+        QPointF(r + covered(column(r), column(r - 1)), b + covered(row(b), row(b - 1))));
+}
+
 // The picture's ink, brought to `size`, blurred, as RGB planes of 0..1.
 std::vector<double> prepared(const QImage& flat, QSize size) {
-    const QRect box = inkBox(flat);
-    const QImage small = flat.copy(box)
+    // The whole pixels around the box, scaled so that the box becomes `size` four times over;
+    // the box cut from that to a quarter of a final pixel, then brought down to `size`.
+    constexpr int kFine = 4;
+    const QRectF box = inkBox(flat);
+    const QRect whole = box.toAlignedRect();
+    const double sx = kFine * size.width() / box.width();
+    const double sy = kFine * size.height() / box.height();
+    const QImage fine = flat.copy(whole).scaled(std::max(1, int(std::lround(whole.width() * sx))),
+                                                std::max(1, int(std::lround(whole.height() * sy))),
+                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect cut(QPoint(int(std::lround((box.left() - whole.left()) * sx)),
+                           int(std::lround((box.top() - whole.top()) * sy))),
+                    size * kFine);
+    const QImage small = fine.copy(cut & fine.rect())
                              .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_RGB32);
     const int w = size.width(), h = size.height();
@@ -136,7 +169,7 @@ std::vector<double> prepared(const QImage& flat, QSize size) {
 
 // The distance between two pictures (on white already); 1 when either has no ink at all.
 double distance(const QImage& ours, const QImage& reference) {
-    const QRect refBox = inkBox(reference);
+    const QRectF refBox = inkBox(reference);
     if (refBox.isEmpty() || inkBox(ours).isEmpty()) return 1;
     const double scale = double(kSide) / std::max(refBox.width(), refBox.height());
     const QSize size(std::max(1, int(std::lround(refBox.width() * scale))),
@@ -175,6 +208,21 @@ TEST_F(MetafileCorpus, ScoreSeesTheDrawingNotItsPlace) {
     EXPECT_EQ(distance(a, a), 0);
     EXPECT_LT(distance(moved, a), 0.001);
     EXPECT_GT(distance(other, a), 0.1);
+    // Small line art drawn a fraction of a pixel apart, as two renderers place it (cut at whole
+    // pixels, these two score 0.08), and a line more.
+    const auto lineArt = [](QPointF offset, bool crossed) {
+        QImage art(80, 60, QImage::Format_RGB32);
+        art.fill(Qt::white);
+        QPainter painter(&art);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(offset);
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.drawEllipse(QRectF(8, 6, 50, 40));
+        if (crossed) painter.drawLine(QPointF(10, 50), QPointF(70, 12));
+        return art;
+    };
+    EXPECT_LT(distance(lineArt({0.3, 0.6}, false), lineArt({0, 0}, false)), 0.02);
+    EXPECT_GT(distance(lineArt({0.3, 0.6}, true), lineArt({0, 0}, false)), 0.05);
     QImage blank(10, 10, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_EQ(distance(blank, a), 1);

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "le_bytes.h"
+#include "test_pictures.h"
 #include "viewer/decoder.h"
 
 using namespace mofu;
@@ -190,6 +191,157 @@ TEST_F(EmfTest, DualFilesDrawTheirAlpha) {
     const QColor half = QColor(kBrick.red(), kBrick.green(), kBrick.blue(), 128);
     expectNear(image, QPoint(50, 50), half);
     expectNear(image, QPoint(150, 50), kTeal);
+}
+
+// Transparency as an office suite writes it in EMF: an OR bitmap of the opacity, then an AND
+// bitmap of the colours, on the same place. A grey opacity gives the colour half covering the
+// paper, not the bits the two operations leave on black.
+TEST_F(EmfTest, MaskPairsCarryPartialOpacity) {
+    const auto stretchDiBits = [](Emf& emf, std::uint32_t rop, QColor colour) {
+        const QByteArray dib = pictureBytes(QSize(2, 2), colour, "BMP").mid(14);  // no file header
+        ASSERT_EQ(dib.left(4), QByteArray("\x28\0\0\0", 4));  // a 40-byte header
+        // Bounds, destination, source 2 x 2, the bitmap after the 80 bytes of the record's
+        // fields, its operation and the destination's size (the whole picture).
+        emf.record(81,
+                   {0, 0, 199, 99, 0, 0, 0, 0, 2, 2, 80, 40, 120, std::int32_t(dib.size() - 40), 0,
+                    std::int32_t(rop), 400, 200},
+                   dib);
+    };
+    Emf emf;
+    emf.halfScale();
+    stretchDiBits(emf, 0x00EE0086, QColor(128, 128, 128));  // SRCPAINT: half opaque
+    stretchDiBits(emf, 0x008800C6, kTeal);                  // SRCAND: the colours
+    const QImage image = decoded(emf.bytes(200, 100));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    expectNear(image, QPoint(100, 50), QColor(kTeal.red(), kTeal.green(), kTeal.blue(), 128));
+}
+
+// AlphaBlend with the bitmap's own (premultiplied) alpha, with a constant alpha, and
+// TransparentBlt leaving one colour out; each stretched from 2 x 1 pixels over the picture.
+TEST_F(EmfTest, BlendedBitmaps) {
+    // A 32-bit bottom-up DIB of one row: teal at half alpha (premultiplied), then opaque brick.
+    QByteArray alphaDib;
+    for (std::uint32_t v : {40u, 2u, 1u, 0x00200001u, 0u, 8u, 0u, 0u, 0u, 0u})
+        put32(alphaDib, v);
+    put32(alphaDib, 0x80004B32);  // A 128, R 0, G 75, B 50
+    put32(alphaDib, 0xFFC82828);
+    const QByteArray opaqueDib = pictureBytes(QSize(2, 1), kTeal, "BMP").mid(14);
+    const QByteArray twoColours = [] {
+        QByteArray dib = pictureBytes(QSize(2, 1), kTeal, "BMP").mid(14);
+        const int right = 40 + 3;  // the second pixel, after the header
+        dib[right] = char(kBrick.blue()), dib[right + 1] = char(kBrick.green());
+        dib[right + 2] = char(kBrick.red());
+        return dib;
+    }();
+    // Bounds, destination 400 x 200 logical at 0,0, the blend function or colour, source at
+    // 0,0, its transform and background, usage, the bitmap after the 108 bytes of fields, and
+    // the source's size.
+    const auto blendRecord = [](std::uint32_t type, std::uint32_t function, const QByteArray& dib) {
+        Emf emf;
+        emf.halfScale();
+        emf.record(type,
+                   {0, 0, 199, 99, 0, 0,   400, 200, std::int32_t(function),        0, 0, 0, 0, 0,
+                    0, 0, 0,   0,  0, 108, 40,  148, std::int32_t(dib.size() - 40), 2, 1},
+                   dib);
+        return decoded(emf.bytes(200, 100));
+    };
+    const QImage own = blendRecord(114, 0x01FF0000, alphaDib);  // AC_SRC_ALPHA, constant 255
+    ASSERT_EQ(own.size(), QSize(200, 100));
+    expectNear(own, QPoint(50, 50), QColor(kTeal.red(), kTeal.green(), kTeal.blue(), 128));
+    expectNear(own, QPoint(150, 50), kBrick);
+    const QImage constant = blendRecord(114, 0x00800000, opaqueDib);  // constant 128 only
+    expectNear(constant, QPoint(100, 50), QColor(kTeal.red(), kTeal.green(), kTeal.blue(), 128));
+    const QImage holed = blendRecord(116, 0x002828C8, twoColours);  // brick left out
+    expectNear(holed, QPoint(50, 50), kTeal);
+    expectNear(holed, QPoint(150, 50), Qt::transparent);
+}
+
+// PolyDraw: a move, two lines and the figure closed by the last point's flag, in a 4-pixel
+// brick pen, with no fill; the 16-bit form the same.
+TEST_F(EmfTest, PolyDrawOutlinesItsFigure) {
+    const QPoint corners[] = {{20, 20}, {380, 20}, {380, 180}};
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small);
+        QByteArray tail;
+        for (QPoint p : corners) {
+            if (small) {
+                put16(tail, unsigned(p.x()));
+                put16(tail, unsigned(p.y()));
+            } else {
+                put32(tail, std::uint32_t(p.x()));
+                put32(tail, std::uint32_t(p.y()));
+            }
+        }
+        tail.append("\x06\x02\x03\x00", 4);  // move, line, line and close; padding
+        Emf emf;
+        emf.halfScale();
+        emf.record(38, {3, 0, 8, 0,
+                        std::int32_t(kBrick.red() | kBrick.green() << 8 |
+                                     kBrick.blue() << 16)})  // CREATEPEN
+            .record(37, {3});
+        emf.record(small ? 92 : 56, {0, 0, 400, 200, 3}, tail);
+        const QImage image = decoded(emf.bytes(200, 100));
+        ASSERT_EQ(image.size(), QSize(200, 100));
+        expectNear(image, QPoint(100, 10), kBrick);           // the top line
+        expectNear(image, QPoint(190, 50), kBrick);           // the right one
+        expectNear(image, QPoint(100, 50), kBrick);           // the closing diagonal
+        expectNear(image, QPoint(160, 30), Qt::transparent);  // inside: not filled
+    }
+}
+
+// SmallTextOut, with 8-bit and with 16-bit characters, with no clipping box: the text in its
+// colour near its reference point, and nothing far from it.
+TEST_F(EmfTest, SmallTextOutDrawsItsCharacters) {
+    for (const bool eightBit : {true, false}) {
+        SCOPED_TRACE(eightBit);
+        QByteArray chars;
+        for (const char c : QByteArray("HHHH")) {
+            if (eightBit) {
+                chars.append(c);
+            } else {
+                put16(chars, unsigned(c));
+            }
+        }
+        while (chars.size() % 4)
+            chars.append('\0');
+        Emf emf;
+        emf.halfScale().record(18, {1}).record(
+            24, {kBrick.red() | kBrick.green() << 8 | kBrick.blue() << 16});  // transparent, brick
+        emf.record(108, {20, 20, 4, eightBit ? 0x0300 : 0x0100, 1, 0, 0}, chars);
+        const QImage image = decoded(emf.bytes(200, 100));
+        ASSERT_EQ(image.size(), QSize(200, 100));
+        int nearby = 0, far = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool ink = c.alpha() > 128 && c.red() > c.green() + 80;
+                (x < 100 && y < 40 ? nearby : far) += ink;
+            }
+        }
+        EXPECT_GT(nearby, 20);
+        EXPECT_EQ(far, 0);
+    }
+}
+
+// Text under a world transform that turns a quarter: its baseline runs down the picture.
+TEST_F(EmfTest, TextTurnsWithTheWorldTransform) {
+    const float one = 1, minusOne = -1;
+    std::int32_t oneBits = 0, minusBits = 0;
+    std::memcpy(&oneBits, &one, 4);
+    std::memcpy(&minusBits, &minusOne, 4);
+    QByteArray chars("HHHHHHHH");
+    Emf emf;
+    emf.halfScale().record(18, {1}).record(24, {0});   // transparent background, black text
+    emf.record(35, {0, oneBits, minusBits, 0, 0, 0});  // x' = -y, y' = x: a quarter turn
+    emf.record(108, {20, -200, 8, 0x0300, 2, 0, 0}, chars);
+    const QImage image = decoded(emf.bytes(200, 100));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    QRect ink;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (image.pixelColor(x, y).alpha() > 128) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), 2 * ink.width());
 }
 
 // A WMF that carries an EMF of the picture in its comment escapes is drawn from the EMF.

@@ -264,6 +264,33 @@ TEST_F(WmfTest, WindowMapping) {
     expectExact(upsideDown, QPoint(100, 10), Qt::transparent);
 }
 
+// A square with a square hole, both wound the same way, under either fill mode: the hole stays
+// open, as the office suite draws a WMF (which fills the same shapes of an EMF by its mode).
+// Logical units are half pixels.
+TEST_F(WmfTest, PolygonsAreFilledEvenOddWhateverTheMode) {
+    for (const int mode : {1, 2}) {  // ALTERNATE, WINDING
+        SCOPED_TRACE(mode);
+        const std::initializer_list<int> outerAndHole{2,   4,   4,  0,   0,  400, 0,   400, 200, 0,
+                                                      200, 100, 50, 300, 50, 300, 150, 100, 150};
+        const std::initializer_list<int> star{5,  200, 0,  320, 200, 10,
+                                              70, 390, 70, 80,  200};  // a pentagram
+        Wmf wmf;
+        wmf.window(400, 200).brush(kTeal).select(0).pen(kTeal, 0, 5).select(1);
+        wmf.record(0x0106, {mode}).record(0x0538, outerAndHole);  // POLYPOLYGON
+        const QImage image = decoded(wmf.bytes(200, 100));
+        ASSERT_EQ(image.size(), QSize(200, 100));
+        expectExact(image, QPoint(10, 10), kTeal);
+        expectExact(image, QPoint(100, 50), Qt::transparent);
+
+        Wmf pentagram;
+        pentagram.window(400, 200).brush(kTeal).select(0).pen(kTeal, 0, 5).select(1);
+        pentagram.record(0x0106, {mode}).record(0x0324, star);  // POLYGON
+        const QImage drawn = decoded(pentagram.bytes(200, 100));
+        expectExact(drawn, QPoint(100, 5), kTeal);             // a point of the star
+        expectExact(drawn, QPoint(100, 55), Qt::transparent);  // its centre
+    }
+}
+
 // A region of two bands: the top half whole, the bottom half only its left quarter.
 TEST_F(WmfTest, RegionsClipAndFill) {
     const std::initializer_list<int> region{0, 6,  0,   0, 0,   2, 2, 0, 0, 200, 100,  // header
@@ -284,6 +311,20 @@ TEST_F(WmfTest, RegionsClipAndFill) {
     expectExact(fill, QPoint(150, 25), kBrick);
     expectExact(fill, QPoint(25, 75), kBrick);
     expectExact(fill, QPoint(150, 75), Qt::transparent);
+
+    // FRAMEREGION region 0 with brush 1, two units wide: the outline of the whole region, at
+    // half a pixel a unit, and not the seam between its bands.
+    Wmf framed;
+    framed.window(200, 100).record(0x06FF, region).brush(kBrick);
+    framed.record(0x0429, {0, 1, 2, 2});
+    const QImage frame = decoded(framed.bytes(100, 50));
+    ASSERT_EQ(frame.size(), QSize(100, 50));
+    for (const QPoint edge : {QPoint(50, 0), QPoint(75, 25), QPoint(0, 37)}) {
+        EXPECT_EQ(frame.pixelColor(edge).rgb(), kBrick.rgb()) << edge.x() << "," << edge.y();
+        EXPECT_GT(frame.pixelColor(edge).alpha(), 200) << edge.x() << "," << edge.y();
+    }
+    expectExact(frame, QPoint(12, 25), Qt::transparent);  // the seam
+    expectExact(frame, QPoint(50, 12), Qt::transparent);  // inside
 }
 
 TEST_F(WmfTest, BitmapsAreStretchedIntoPlace) {
