@@ -111,9 +111,7 @@ void PixelPool::trim() {
         std::size_t freeBytes = 0;
         for (const Buffer& buffer : buffers_)
             if (!buffer.inUse) freeBytes += buffer.size;
-        if (freeOrder_.empty() ||
-            (freeOrder_.size() <= kKeptFreeBuffers && freeBytes <= kKeptFreeBytes))
-            return;
+        if (freeOrder_.empty() || keptFreeWithin(freeOrder_.size(), freeBytes)) return;
         const std::uint32_t oldest = freeOrder_.front();
         destroy(std::find_if(buffers_.begin(), buffers_.end(),
                              [oldest](const Buffer& b) { return b.id == oldest; }));

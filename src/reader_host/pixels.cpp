@@ -61,9 +61,7 @@ struct Mappings {
             std::size_t freeBytes = 0;
             for (const Mapping& m : all)
                 if (!m.inUse) freeBytes += m.length;
-            if (freeOrder.empty() ||
-                (freeOrder.size() <= kKeptFreeBuffers && freeBytes <= kKeptFreeBytes))
-                return;
+            if (freeOrder.empty() || keptFreeWithin(freeOrder.size(), freeBytes)) return;
             const auto oldest = find(freeOrder.front());
             if (oldest == all.end())
                 freeOrder.erase(freeOrder.begin());

@@ -35,6 +35,10 @@ enum class Kind : std::uint32_t {
 // the one dropped longest ago first, so that they forget the same ones.
 inline constexpr std::size_t kKeptFreeBuffers = 2;
 inline constexpr std::size_t kKeptFreeBytes = std::size_t(128) << 20;
+// Whether `count` dropped buffers of `bytes` in all are within what both sides keep.
+inline constexpr bool keptFreeWithin(std::size_t count, std::size_t bytes) {
+    return count <= kKeptFreeBuffers && bytes <= kKeptFreeBytes;
+}
 // A buffer serves a picture that fills it but for a quarter (and a page).
 inline constexpr bool bufferFits(std::size_t needed, std::size_t size) {
     return needed <= size && size - needed <= size / 4 + 4096;
