@@ -1,8 +1,10 @@
 #include "window/assets.h"
 
 #include <QImageReader>
+#include <QResource>
 #include <QStyle>
 
+#include "window/raw_asset.h"
 #include "window/warm_up.h"
 
 namespace mofu {
@@ -19,7 +21,10 @@ QImage readPng(const QString& path) {
 }  // namespace
 
 QImage assetImage(QLatin1String name) {
-    return readPng(QStringLiteral(":/assets/%1.png").arg(name));
+    // Compiled in decoded and uncompressed: the image is the program's own data, not a copy.
+    const QResource raw(QStringLiteral(":/assets/%1.raw").arg(name));
+    if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression) return {};
+    return raw_asset::decode(raw.data(), raw.size());
 }
 
 QPixmap assetPixmap(QLatin1String name) {

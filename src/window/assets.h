@@ -1,7 +1,8 @@
 #pragma once
-// The program's own pictures (":/assets/<name>.png"), read by Qt's built-in PNG reader alone.
-// Read any other way, Qt asks every image format plugin whether it reads "png" first, which
-// loads all of them (and their libraries) before the first window is shown.
+// The program's own pictures, compiled in already decoded (see raw_asset.h), and the style's
+// folder icon, read by Qt's built-in PNG reader alone: read any other way, Qt asks every image
+// format plugin whether it reads "png" first, which loads all of them (and their libraries)
+// before the first window is shown.
 
 #include <QIcon>
 #include <QImage>

@@ -2,7 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <QDirIterator>
 #include <QHash>
 #include <QImageReader>
 
@@ -17,9 +16,9 @@ namespace {
 struct State {
     std::mutex mutex;
     std::condition_variable progressed;
-    QStringList paths;              // the pictures to decode, in order
+    QStringList paths;               // the pictures to decode, in order
     QHash<QString, QImage> decoded;  // those done and not yet dropped
-    qsizetype done = 0;             // how many of `paths` the worker got through
+    qsizetype done = 0;              // how many of `paths` the worker got through
     bool finished = false;
     std::thread worker;
 
@@ -39,11 +38,9 @@ State& state() {
 }
 
 QStringList picturePaths() {
+    // The folder tree's icon where the style draws its own (see folderIcon()); the program's own
+    // pictures are compiled in decoded.
     QStringList paths;
-    QDirIterator it(QStringLiteral(":/assets"), {QStringLiteral("*.png")}, QDir::Files);
-    while (it.hasNext())
-        paths << it.next();
-    // The folder tree's icon where the style draws its own (see folderIcon()).
     for (const char* size : {"16", "32", "128"}) {
         for (const char* kind : {"dirclosed-", "diropen-"})
             paths << QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1%2.png")
