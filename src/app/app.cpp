@@ -112,6 +112,14 @@ QString App::caption() {
         .arg(MOFU_VERSION_MINOR, 2, 10, QLatin1Char('0'));
 }
 
+Form3& App::form3() {
+    return folderChooser_->form();
+}
+
+Form4& App::form4() {
+    return settingsDialog_->form();
+}
+
 ProgramWindows App::windows() {
     return {form1_.get(), form2_.get(), form3_.get(), form4_.get()};
 }

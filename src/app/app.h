@@ -60,8 +60,9 @@ public:
 
     Form1& form1() { return *form1_; }
     Form2& form2() { return *form2_; }
-    Form3& form3() { return *form3_; }
-    Form4& form4() { return *form4_; }
+    // The dialogs with their controls made (they are made when first opened).
+    Form3& form3();
+    Form4& form4();
     const Services& services() const { return services_; }
     const QString& appFolder() const { return appFolder_; }
     ProgramWindows windows();

@@ -34,6 +34,19 @@ const QString kJumpMissingLine = QStringLiteral("*07ジャンプ先のフォル�
 
 FolderChooser::FolderChooser(MainContext& context, Form3& form, QObject* parent)
     : QObject(parent), x_(context), form_(form) {
+    connect(x_.c.command3, &QToolButton::clicked, this, [this] { open(Mode::Copy); });
+    connect(x_.c.command4, &QToolButton::clicked, this, [this] { open(Mode::Move); });
+}
+
+Form3& FolderChooser::form() {
+    wire();
+    return form_;
+}
+
+void FolderChooser::wire() {
+    if (wired_) return;
+    wired_ = true;
+    form_.build();
     form_.dir1->setVolumes(x_.services.volumes.get());
     // Enter in the folder tree must never start a copy or a move.
     for (QPushButton* button : {form_.copyCommand, form_.idouCommand, form_.command1}) {
@@ -47,9 +60,6 @@ FolderChooser::FolderChooser(MainContext& context, Form3& form, QObject* parent)
     connect(form_.command1, &QPushButton::clicked, this, &FolderChooser::close);
     // Escape hides a dialog on its own; the main window must come back with it.
     connect(&form_, &QDialog::rejected, this, &FolderChooser::close);
-
-    connect(x_.c.command3, &QToolButton::clicked, this, [this] { open(Mode::Copy); });
-    connect(x_.c.command4, &QToolButton::clicked, this, [this] { open(Mode::Move); });
 }
 
 QString FolderChooser::destination() const {
@@ -57,6 +67,7 @@ QString FolderChooser::destination() const {
 }
 
 void FolderChooser::open(Mode mode) {
+    wire();
     const bool copy = mode == Mode::Copy;
     form_.setWindowTitle(copy ? kCopyCaption : kMoveCaption);
 

@@ -26,9 +26,11 @@ public:
     // The folder that copies and moves write into, ending in "/".
     QString destination() const;
 
-    Form3& form() { return form_; }
+    // The dialog, its controls made and wired.
+    Form3& form();
 
 private:
+    void wire();
     void driveChanged(const QString& root);
     void folderChanged(const QString& path);
     void jump(int index);
@@ -37,6 +39,7 @@ private:
     MainContext& x_;
     Form3& form_;
     bool driveReady_ = true;
+    bool wired_ = false;
 };
 
 }  // namespace mofu

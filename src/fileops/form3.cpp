@@ -13,12 +13,16 @@ namespace mofu {
 
 Form3::Form3(Volumes* volumes, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint) {
+                          Qt::WindowTitleHint),
+      volumes_(volumes) {
     setObjectName("Form3");
     setFont(uiFont());
     setFixedSize(345, 192);
+}
 
-    drive1 = new DriveList(volumes, this);
+void Form3::build() {
+    if (built()) return;
+    drive1 = new DriveList(volumes_, this);
     drive1->setObjectName("Drive1");
     drive1->setGeometry(8, 8, 137, 18);
     dir1 = new FolderList(this);

@@ -15,10 +15,16 @@ class FolderList;
 class PicButton;
 class Volumes;
 
+// The dialog is made with the main window; its controls, which nothing needs before it opens,
+// are made by build().
 class Form3 : public QDialog {
     Q_OBJECT
 public:
     explicit Form3(Volumes* volumes, QWidget* parent = nullptr);
+
+    // Makes the controls, once; every pointer below is set after it.
+    void build();
+    bool built() const { return drive1 != nullptr; }
 
     DriveList* drive1 = nullptr;
     FolderList* dir1 = nullptr;
@@ -28,6 +34,9 @@ public:
     QPushButton* copyCommand = nullptr;
     QPushButton* idouCommand = nullptr;
     QPushButton* command1 = nullptr;  // cancel
+
+private:
+    Volumes* volumes_;
 };
 
 }  // namespace mofu

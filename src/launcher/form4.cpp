@@ -31,6 +31,21 @@ Form4::Form4(QWidget* parent)
     // A row taller than the classic dialog, for the frame of today's formats.
     setFixedSize(331, 371);
 
+    // The boxes that hold the size summing and broken-file settings in their tags, on their page
+    // before it joins the tabs.
+    others_ = new QWidget(this);
+    others_->hide();
+    check2 = named(new QCheckBox("選択した全てのファイルサイズを表示する。", others_), "Check2");
+    check2->setGeometry(10, 15, 271, 21);
+    setTag(check2, "0");
+    check3 = named(new QCheckBox("破損ファイルチェックをしない。", others_), "Check3");
+    check3->setGeometry(10, 165, 271, 21);
+    check3->hide();
+    setTag(check3, "0");
+}
+
+void Form4::build() {
+    if (built()) return;
     ssTab1 = named(new QTabWidget(this), "SSTab1");
     ssTab1->setGeometry(10, 10, 311, 311);
 
@@ -93,22 +108,18 @@ Form4::Form4(QWidget* parent)
     ssTab1->addTab(types, "ファイルタイプの設定");
 
     // Others.
-    auto* others = new QWidget;
-    check2 = named(new QCheckBox("選択した全てのファイルサイズを表示する。", others), "Check2");
-    check2->setGeometry(10, 15, 271, 21);
-    setTag(check2, "0");
-    label3 = named(new ClickLabel(others), "Label3");
+    label3 = named(new ClickLabel(others_), "Label3");
     label3->setText("スライドショーの表示する間隔（秒） :");
     label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label3->setGeometry(10, 45, 241, 21);
-    text3 = named(new QLineEdit("5", others), "Text3");
+    text3 = named(new QLineEdit("5", others_), "Text3");
     text3->setMaxLength(2);
     text3->setGeometry(260, 45, 31, 21);
-    check3 = named(new QCheckBox("破損ファイルチェックをしない。", others), "Check3");
-    check3->setGeometry(10, 165, 271, 21);
-    check3->hide();
-    setTag(check3, "0");
-    ssTab1->addTab(others, "その他");
+    ssTab1->addTab(others_, "その他");
+    // The page and its boxes were made first: Tab visits them in their place on the page (the
+    // other box is never shown).
+    setTabOrder(command3, check2);
+    setTabOrder(check2, text3);
 
     command1 = named(new QPushButton("OK", this), "Command1");
     command1->setGeometry(10, 330, 91, 31);

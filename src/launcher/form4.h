@@ -16,10 +16,16 @@ namespace mofu {
 
 class ClickLabel;
 
+// Only the dialog and the two boxes whose tags hold settings are made with the window; the rest
+// of its controls, which nothing needs before the dialog opens, are made by build().
 class Form4 : public QDialog {
     Q_OBJECT
 public:
     explicit Form4(QWidget* parent = nullptr);
+
+    // Makes the rest of the controls, once; every pointer below is set after it.
+    void build();
+    bool built() const { return ssTab1 != nullptr; }
 
     QTabWidget* ssTab1 = nullptr;
     // tab 0: launchers
@@ -39,6 +45,9 @@ public:
     QCheckBox* check3 = nullptr;      // never visible
     QPushButton* command1 = nullptr;  // OK
     QPushButton* command2 = nullptr;  // Cancel
+
+private:
+    QWidget* others_ = nullptr;  // the third page, made first for check2 and check3
 };
 
 }  // namespace mofu

@@ -38,6 +38,17 @@ QString onOff(const QCheckBox* box) {
 SettingsDialog::SettingsDialog(MainContext& context, Form4& form, Form2& fullView, QObject* parent)
     : QObject(parent), x_(context), form_(form), fullView_(fullView) {
     connect(x_.c.command25, &QToolButton::clicked, this, &SettingsDialog::open);
+}
+
+Form4& SettingsDialog::form() {
+    wire();
+    return form_;
+}
+
+void SettingsDialog::wire() {
+    if (wired_) return;
+    wired_ = true;
+    form_.build();
     for (QCheckBox* box : form_.check1)
         connect(box, &QCheckBox::toggled, this, &SettingsDialog::checkOk);
     connect(form_.text3, &QLineEdit::textChanged, this, &SettingsDialog::checkOk);
@@ -53,6 +64,7 @@ SettingsDialog::SettingsDialog(MainContext& context, Form4& form, Form2& fullVie
 }
 
 void SettingsDialog::open() {
+    wire();
     form_.text3->setText(QString::number(fullView_.timer1->interval() / 1000));
     fullView_.hide();
 

@@ -32,7 +32,11 @@ public:
     // Lets the user choose the application of slot `index`.
     void browse(int index);
 
+    // The dialog, its controls made and wired.
+    Form4& form();
+
 private:
+    void wire();
     FileTypeTicks ticks() const;
     void setSlotEditable(int index, bool editable);
     void close();
@@ -40,6 +44,7 @@ private:
     MainContext& x_;
     Form4& form_;
     Form2& fullView_;
+    bool wired_ = false;
 };
 
 }  // namespace mofu

@@ -226,6 +226,28 @@ private slots:
         QVERIFY(f.services.launcher->calls().isEmpty());
     }
 
+    // The dialog's controls are made when it first opens, not with the main window; the boxes
+    // holding settings exist from the start, and Tab still visits the last page in its order.
+    void controlsAreMadeOnFirstOpenInTheirTabOrder() {
+        AppFixture f;
+        startIn(f, "pics", {"a.bmp"});
+        QVERIFY(f.find<QObject>("Check2"));
+        QVERIFY(!f.find<QObject>("SSTab1"));
+        QVERIFY(!f.find<QObject>("Text3"));
+
+        Form4& d = openSettings(f);
+        QVERIFY(f.find<QObject>("SSTab1"));
+        QCOMPARE(d.check2->parentWidget(), d.text3->parentWidget());
+        QWidget* chain = d.command3;
+        QStringList order;
+        while (order.size() < 4) {
+            chain = chain->nextInFocusChain();
+            if ((chain->focusPolicy() & Qt::TabFocus) && !chain->isHidden())
+                order << chain->objectName();
+        }
+        QCOMPARE(order, QStringList({"Check2", "Text3", "Command1", "Command2"}));
+    }
+
     void okAppliesTheValues() {
         AppFixture f;
         startIn(f, "pics", {"a.bmp", "b.gif", "c.ani"});
