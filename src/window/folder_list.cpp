@@ -40,8 +40,8 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Deep trees scroll sideways instead of cutting names off. Measuring every name is the
     // dearest part of laying the tree out, so it starts once the tree is on the screen: until
-    // then the column fills the view.
-    header()->setStretchLastSection(false);
+    // then the column fills the view. (Letting the column go narrower than the view also has the
+    // header measure its font's widest character: that waits too.)
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
     folderIcon_ = folderIcon(style());
 
@@ -56,8 +56,10 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
 void FolderList::paintEvent(QPaintEvent* event) {
     if (!fitsNames_) {
         fitsNames_ = true;
-        QTimer::singleShot(
-            0, this, [this] { header()->setSectionResizeMode(0, QHeaderView::ResizeToContents); });
+        QTimer::singleShot(0, this, [this] {
+            header()->setStretchLastSection(false);
+            header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        });
     }
     QTreeWidget::paintEvent(event);
 }

@@ -8,6 +8,8 @@
 #include <array>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,7 +29,43 @@ namespace mofu {
 
 namespace {
 
+// Names of ASCII alone, the most common kind by far: folding is lowering A to Z, and comparing
+// UTF-16 units is comparing bytes, so the keys are plain bytes compared with memcmp.
+void sortAsciiNames(QStringList& names) {
+    qsizetype total = 0;
+    for (const QString& name : names)
+        total += name.size();
+    std::string folded(size_t(total), '\0');
+    std::vector<std::pair<std::string_view, qsizetype>> keyed;
+    keyed.reserve(size_t(names.size()));
+    size_t at = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QChar* c = names[i].constData();
+        const size_t size = size_t(names[i].size());
+        for (size_t k = 0; k < size; ++k) {
+            const char16_t u = c[k].unicode();
+            folded[at + k] = char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+        }
+        keyed.emplace_back(std::string_view(folded.data() + at, size), i);
+        at += size;
+    }
+    std::sort(keyed.begin(), keyed.end(), [&names](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : names[a.second] < names[b.second];
+    });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const auto& key : keyed)
+        sorted.append(std::move(names[key.second]));
+    names = std::move(sorted);
+}
+
 void sortNames(QStringList& names) {
+    if (std::all_of(names.cbegin(), names.cend(),
+                    [](const QString& name) { return QtPrivate::isAscii(name); })) {
+        sortAsciiNames(names);
+        return;
+    }
     // Fold each name once rather than in every comparison: a folder of 20,000 pictures makes
     // some 300,000 comparisons.
     std::vector<std::pair<QString, QString>> keyed;
@@ -72,10 +110,13 @@ FolderEntries readFolderFromDisk(const QString& folder, const PatternMatcher* fi
             }
         }
         if (isFile) {
-            QString name = QFile::decodeName(raw);
+            const QLatin1StringView bytes(raw);
+            const bool ascii = QtPrivate::isAscii(bytes);
+            QString name = ascii ? QString(bytes) : QFile::decodeName(raw);
             // A name that is not valid UTF-8 cannot be reached again through its decoded form:
             // listed, it would be a file nothing can open, and it would stop the arrow keys.
-            if (name.contains(QChar::ReplacementCharacter) && QFile::encodeName(name) != raw)
+            if (!ascii && name.contains(QChar::ReplacementCharacter) &&
+                QFile::encodeName(name) != raw)
                 continue;
             if (!filter || filter->matches(name)) out.files.append(std::move(name));
         } else if (isDir)

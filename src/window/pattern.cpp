@@ -6,6 +6,9 @@ namespace mofu {
 
 namespace {
 
+// The longest extension pattern ("*.jpeg" and the like) looked up rather than matched.
+constexpr qsizetype MaxExtension = 16;
+
 QList<uint> folded(const QString& text) {
     return text.toCaseFolded().toUcs4();
 }
@@ -74,14 +77,39 @@ PatternMatcher::PatternMatcher(const QString& patternList) {
                 return c == u'*' || c == u'?' || c.isSurrogate();
             });
         if (pattern.tailOnly) pattern.tail = tail;
+        pattern.extension = pattern.tailOnly && tail.size() <= MaxExtension &&
+                            tail.startsWith(u'.') && tail.indexOf(u'.', 1) < 0 &&
+                            QtPrivate::isAscii(tail);
+        if (pattern.extension) extensions_.append(tail);
         patterns_.append(pattern);
     }
 }
 
 bool PatternMatcher::matches(const QString& name) const {
     if (patterns_.isEmpty()) return true;
+    // A name ends in an extension pattern's tail exactly when its part from its last dot is that
+    // tail: where that part is ASCII, it is folded once and looked up among them all.
+    bool extensionsDone = false;
+    if (!extensions_.isEmpty()) {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QStringView ending = dot < 0 ? QStringView() : QStringView(name).mid(dot);
+        if (dot < 0) {
+            extensionsDone = true;
+        } else if (ending.size() <= MaxExtension && QtPrivate::isAscii(ending)) {
+            char16_t lower[MaxExtension];
+            for (qsizetype i = 0; i < ending.size(); ++i) {
+                const char16_t c = ending[i].unicode();
+                lower[i] = c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+            }
+            const QStringView folded(lower, ending.size());
+            for (const QString& extension : extensions_)
+                if (extension == folded) return true;
+            extensionsDone = true;
+        }
+    }
     QList<uint> n;  // the name's code points, case-folded, worked out once a pattern needs them
     for (const Pattern& pattern : patterns_) {
+        if (pattern.extension && extensionsDone) continue;
         if (pattern.tailOnly) {
             if (endsWithFolded(name, pattern.tail)) return true;
             continue;

@@ -22,8 +22,10 @@ private:
         QList<uint> codePoints;  // case-folded, blanks around the pattern trimmed
         QString tail;            // for "*" and then plain characters: those, case-folded
         bool tailOnly = false;   // the pattern is such a "*" and tail
+        bool extension = false;  // and the tail is "." and ASCII without a dot, as in "*.JPG"
     };
     QList<Pattern> patterns_;
+    QList<QString> extensions_;  // the tails of the extension patterns
 };
 
 bool matchesPattern(const QString& name, const QString& patternList);

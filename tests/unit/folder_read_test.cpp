@@ -68,5 +68,30 @@ TEST(FolderRead, ReadAheadServesTheFolderAsItIsNow) {
     EXPECT_EQ(readFolder(path).files, (QStringList{"a.JPG", "c.jpg", "d.jpg", "note.txt"}));
 }
 
+// Names are sorted without regard to case, names that differ only in case upper case first;
+// the characters between "Z" and "a" are where folding to lower case and to upper case part.
+// Folders of ASCII names alone are sorted by a quicker path that must agree with the general one.
+TEST(FolderRead, SortsWithoutRegardToCaseWhateverTheNames) {
+    const QStringList ascii{"b.JPG", "a.jpg", "A.jpg", "_x",  "Z",   "[",  "a",
+                            "`q",    "ab",    "AB",    "Ab",  "aB",  "~",  "0",
+                            "zz",    "Zz",    " lead", "a b", "a-b", "a_b"};
+    const QStringList wantAscii{" lead", "0",     "[",     "_x",  "`q", "a",  "a b",
+                                "a-b",   "A.jpg", "a.jpg", "a_b", "AB", "Ab", "aB",
+                                "ab",    "b.JPG", "Z",     "Zz",  "zz", "~"};
+    QStringList mixed = ascii;
+    mixed << QString::fromUtf8("ä.jpg") << QString::fromUtf8("Ä") << QString::fromUtf8("写真.jpg");
+    QStringList wantMixed = wantAscii;
+    wantMixed << QString::fromUtf8("Ä") << QString::fromUtf8("ä.jpg")
+              << QString::fromUtf8("写真.jpg");
+
+    for (const auto& [names, want] : {std::pair{ascii, wantAscii}, std::pair{mixed, wantMixed}}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        for (const QString& name : names)
+            ASSERT_TRUE(touch(dir.path() + '/' + name)) << name.toStdString();
+        EXPECT_EQ(readFolder(dir.path()).files, want);
+    }
+}
+
 }  // namespace
 }  // namespace mofu

@@ -56,6 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"😀.jpg", "*.JPG", true}, PatternCase{"x.😀", "*.😀", true},
         PatternCase{"x.😀", "*.😁", false}, PatternCase{"😀", "*?", true}, PatternCase{"", "*", true},
         PatternCase{"", "*.JPG", false},
+        // an extension list looked up at once, beside patterns of other kinds
+        PatternCase{"a.JPEG", kDefault, true}, PatternCase{"a.jpeg.png", kDefault, false},
+        PatternCase{"photo.png", "*.JPG;photo*", true}, PatternCase{"noext", "*.JPG;*.", false},
+        PatternCase{"dot.", "*.JPG;*.", true}, PatternCase{"x.K", "*.jpg;*.K", true},
+        PatternCase{"a.thumb.jpg", "*.JPG;*.thumb.jpg", true},
         // a literal name; an empty list shows everything
         PatternCase{"Mofu.bmp", "mofu.BMP", true}, PatternCase{"Mofu.bmp2", "mofu.BMP", false},
         PatternCase{"anything", "", true}, PatternCase{"anything", " ; ", true},
