@@ -74,8 +74,8 @@ QString moveVanishedText(const QString& name) {
 
 CopyMove::CopyMove(MainContext& context, FolderChooser& chooser, QObject* parent)
     : QObject(parent), x_(context), chooser_(chooser) {
-    connect(chooser_.form().copyCommand, &QPushButton::clicked, this, &CopyMove::copyHere);
-    connect(chooser_.form().idouCommand, &QPushButton::clicked, this, &CopyMove::moveHere);
+    connect(&chooser_, &FolderChooser::copyChosen, this, &CopyMove::copyHere);
+    connect(&chooser_, &FolderChooser::moveChosen, this, &CopyMove::moveHere);
 }
 
 bool CopyMove::yes(const QString& title, const QString& text) {

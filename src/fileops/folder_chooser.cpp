@@ -57,6 +57,8 @@ void FolderChooser::wire() {
     connect(form_.dir1, &FolderList::pathChanged, this, &FolderChooser::folderChanged);
     for (int i = 0; i < 3; ++i)
         connect(form_.command2[i], &QToolButton::clicked, this, [this, i] { jump(i); });
+    connect(form_.copyCommand, &QPushButton::clicked, this, &FolderChooser::copyChosen);
+    connect(form_.idouCommand, &QPushButton::clicked, this, &FolderChooser::moveChosen);
     connect(form_.command1, &QPushButton::clicked, this, &FolderChooser::close);
     // Escape hides a dialog on its own; the main window must come back with it.
     connect(&form_, &QDialog::rejected, this, &FolderChooser::close);

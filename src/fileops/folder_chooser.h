@@ -29,6 +29,11 @@ public:
     // The dialog, its controls made and wired.
     Form3& form();
 
+signals:
+    // The dialog's copy and move buttons.
+    void copyChosen();
+    void moveChosen();
+
 private:
     void wire();
     void driveChanged(const QString& root);

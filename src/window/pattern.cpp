@@ -1,13 +1,36 @@
 #include "window/pattern.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace mofu {
 
 namespace {
 
 // The longest extension pattern ("*.jpeg" and the like) looked up rather than matched.
-constexpr qsizetype MaxExtension = 16;
+constexpr qsizetype MaxExtension = PatternMatcher::ExtensionKey().size() * 8;
+
+// The ending of `name` from its last dot, ASCII letters lowered, packed eight characters to a
+// word: the key of every extension it can end in. Nothing where that ending is not ASCII and
+// so must be matched pattern by pattern. A name whose last dot is further from its end than an
+// extension can be long, or that has none, has the empty key, which no extension has.
+std::optional<PatternMatcher::ExtensionKey> extensionOf(QStringView name) {
+    PatternMatcher::ExtensionKey key{};
+    const qsizetype size = name.size();
+    qsizetype dot = size - 1;
+    const qsizetype stop = std::max<qsizetype>(0, size - MaxExtension);
+    while (dot >= stop && name[dot] != u'.') {
+        if (name[dot].unicode() >= 0x80) return std::nullopt;
+        --dot;
+    }
+    if (dot < stop) return key;
+    for (qsizetype i = dot; i < size; ++i) {
+        char16_t c = name[i].unicode();
+        if (c >= u'A' && c <= u'Z') c += u'a' - u'A';
+        key[size_t((i - dot) / 8)] |= quint64(c) << (8 * ((i - dot) % 8));
+    }
+    return key;
+}
 
 QList<uint> folded(const QString& text) {
     return text.toCaseFolded().toUcs4();
@@ -80,7 +103,7 @@ PatternMatcher::PatternMatcher(const QString& patternList) {
         pattern.extension = pattern.tailOnly && tail.size() <= MaxExtension &&
                             tail.startsWith(u'.') && tail.indexOf(u'.', 1) < 0 &&
                             QtPrivate::isAscii(tail);
-        if (pattern.extension) extensions_.append(tail);
+        if (pattern.extension) extensions_.push_back(*extensionOf(tail));
         patterns_.append(pattern);
     }
 }
@@ -90,20 +113,10 @@ bool PatternMatcher::matches(const QString& name) const {
     // A name ends in an extension pattern's tail exactly when its part from its last dot is that
     // tail: where that part is ASCII, it is folded once and looked up among them all.
     bool extensionsDone = false;
-    if (!extensions_.isEmpty()) {
-        const qsizetype dot = name.lastIndexOf(u'.');
-        const QStringView ending = dot < 0 ? QStringView() : QStringView(name).mid(dot);
-        if (dot < 0) {
-            extensionsDone = true;
-        } else if (ending.size() <= MaxExtension && QtPrivate::isAscii(ending)) {
-            char16_t lower[MaxExtension];
-            for (qsizetype i = 0; i < ending.size(); ++i) {
-                const char16_t c = ending[i].unicode();
-                lower[i] = c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
-            }
-            const QStringView folded(lower, ending.size());
-            for (const QString& extension : extensions_)
-                if (extension == folded) return true;
+    if (!extensions_.empty()) {
+        if (const std::optional<ExtensionKey> key = extensionOf(name)) {
+            for (const ExtensionKey& extension : extensions_)
+                if (extension == *key) return true;
             extensionsDone = true;
         }
     }

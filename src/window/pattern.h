@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <vector>
+
 namespace mofu {
 
 // A parsed pattern list, for matching many names against the same patterns.
@@ -17,6 +20,9 @@ public:
     // A list without any pattern (empty, or only ";" and blanks) matches every name.
     bool matches(const QString& name) const;
 
+    // An ASCII file-name extension of up to 16 characters, dot included, packed into words.
+    using ExtensionKey = std::array<quint64, 2>;
+
 private:
     struct Pattern {
         QList<uint> codePoints;  // case-folded, blanks around the pattern trimmed
@@ -25,7 +31,7 @@ private:
         bool extension = false;  // and the tail is "." and ASCII without a dot, as in "*.JPG"
     };
     QList<Pattern> patterns_;
-    QList<QString> extensions_;  // the tails of the extension patterns
+    std::vector<ExtensionKey> extensions_;  // the tails of the extension patterns
 };
 
 bool matchesPattern(const QString& name, const QString& patternList);

@@ -97,6 +97,9 @@ private slots:
         const QString src = startIn(f, {"a.bmp"});
         const QString dst = f.makeFolder("dst");
         select(f, {0});
+        // Its controls are made when it first opens, not with the main window.
+        QVERIFY(f.find<QObject>("Form3"));
+        QVERIFY(!f.find<QObject>("CopyCommand"));
 
         f.find<QAbstractButton>("Command3")->click();
         Form3& chooser = f.app().form3();
