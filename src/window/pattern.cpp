@@ -24,10 +24,11 @@ std::optional<PatternMatcher::ExtensionKey> extensionOf(QStringView name) {
         --dot;
     }
     if (dot < stop) return key;
-    for (qsizetype i = dot; i < size; ++i) {
-        char16_t c = name[i].unicode();
+    const QChar* ending = name.data() + dot;
+    for (qsizetype i = 0; i < size - dot; ++i) {
+        char16_t c = ending[i].unicode();
         if (c >= u'A' && c <= u'Z') c += u'a' - u'A';
-        key[size_t((i - dot) / 8)] |= quint64(c) << (8 * ((i - dot) % 8));
+        key[size_t(i) / 8] |= quint64(c) << (8 * (size_t(i) % 8));
     }
     return key;
 }
@@ -116,7 +117,8 @@ bool PatternMatcher::matches(const QString& name) const {
     if (!extensions_.empty()) {
         if (const std::optional<ExtensionKey> key = extensionOf(name)) {
             for (const ExtensionKey& extension : extensions_)
-                if (extension == *key) return true;
+                if (extension[0] == (*key)[0] && extension[1] == (*key)[1]) return true;
+            if (extensions_.size() == size_t(patterns_.size())) return false;
             extensionsDone = true;
         }
     }
