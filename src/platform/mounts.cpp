@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -161,14 +160,25 @@ QString rootOfPath(const QList<MountEntry>& entries, const QString& path) {
 }
 
 QString diskOfPartition(const QString& name) {
+    // Read by hand rather than by regular expression: the volume list is built before the first
+    // window is shown, and compiling an expression costs more than the whole list.
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype end = name.size();
+    while (end > 0 && digit(name[end - 1]))
+        --end;
+    if (end == name.size()) return name;
+    const QStringView disk = QStringView(name).left(end);
     // nvme0n1p2, mmcblk0p1, loop0p1, md0p1: the disk name ends in a digit, then "p" and the number.
-    static const QRegularExpression numbered(QStringLiteral("^(.*\\d)p\\d+$"));
+    if (disk.size() >= 2 && disk.back() == u'p' && digit(disk[disk.size() - 2]))
+        return disk.chopped(1).toString();
     // sda1, hdb2, vdc3, xvda1: the classic disk letters, then the number.
-    static const QRegularExpression lettered(QStringLiteral("^((?:s|h|v|xv)d[a-z]+)\\d+$"));
-    for (const QRegularExpression* re : {&numbered, &lettered}) {
-        const QRegularExpressionMatch m = re->match(name);
-        if (m.hasMatch()) return m.captured(1);
-    }
+    const qsizetype d = disk.startsWith(u"xv")                                          ? 2
+                        : !disk.isEmpty() && QStringView(u"shv").contains(disk.front()) ? 1
+                                                                                        : -1;
+    if (d > 0 && disk.size() > d + 1 && disk[d] == u'd' &&
+        std::all_of(disk.begin() + d + 1, disk.end(),
+                    [](QChar c) { return c >= u'a' && c <= u'z'; }))
+        return disk.toString();
     return name;
 }
 

@@ -219,7 +219,9 @@ TEST(VolumeList, DiskOfPartition) {
         {"vdb2", "vdb"},          {"xvda1", "xvda"},      {"hda3", "hda"},
         {"nvme0n1p2", "nvme0n1"}, {"nvme0n1", "nvme0n1"}, {"mmcblk0p1", "mmcblk0"},
         {"mmcblk0", "mmcblk0"},   {"loop0p1", "loop0"},   {"loop0", "loop0"},
-        {"sr0", "sr0"},           {"dm-0", "dm-0"},
+        {"sr0", "sr0"},           {"dm-0", "dm-0"},       {"p1", "p1"},
+        {"1p2p3", "1p2"},         {"sd1", "sd1"},         {"xvd1", "xvd1"},
+        {"sdA1", "sdA1"},         {"xsda1", "xsda1"},     {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(diskOfPartition(c.partition), c.disk) << c.partition;
