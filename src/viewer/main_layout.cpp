@@ -27,13 +27,7 @@ QImage checkerTile() {
 
 void paintTiles(PictureBox* viewport, const QImage& tile) {
     if (tile.isNull()) return;
-    QImage& canvas = viewport->canvas();
-    QPainter p(&canvas);
-    for (int i = 0; i < TileCount; ++i)
-        for (int k = 0; k < TileCount; ++k)
-            p.drawImage(tile.width() * i, tile.height() * k, tile);
-    p.end();
-    viewport->update();
+    viewport->setTiles(tile, TileCount);
 }
 
 MainLayout::MainLayout(Form1& form, std::function<void(const QString&)> say)

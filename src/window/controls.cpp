@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QVariant>
 
+#include <utility>
+
 #include <algorithm>
 
 #include "window/shrink.h"
@@ -57,6 +59,7 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
 }
 
 void PictureBox::growCanvas(const QSize& size) {
+    if (!tile_.isNull()) return;  // tiles are drawn as they are painted, at any size
     if (canvas_.width() >= size.width() && canvas_.height() >= size.height()) return;
     QImage grown(size.expandedTo(canvas_.size()).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     grown.fill(background_);
@@ -67,7 +70,27 @@ void PictureBox::growCanvas(const QSize& size) {
     canvas_ = grown;
 }
 
+void PictureBox::setTiles(const QImage& tile, int count) {
+    // A viewport's worth of tiles would cost as much memory as the viewport, all of it touched
+    // before the first frame.
+    tile_ = tile;
+    tileCount_ = tile.isNull() ? 0 : count;
+    canvas_ = QImage();
+    update();
+}
+
+void PictureBox::takeTilesIntoCanvas() {
+    if (tile_.isNull()) return;
+    const QImage tile = std::exchange(tile_, QImage());
+    growCanvas(size());
+    QPainter p(&canvas_);
+    for (int i = 0; i < tileCount_; ++i)
+        for (int k = 0; k < tileCount_; ++k)
+            p.drawImage(tile.width() * i, tile.height() * k, tile);
+}
+
 void PictureBox::setPicture(const QImage& picture) {
+    tile_ = QImage();
     picture_ = picture;
     const QSize target = autoSize_ ? picture.size() : size();
     if (!picture.isNull() && picture.width() >= target.width() &&
@@ -88,6 +111,7 @@ void PictureBox::setPicture(const QImage& picture) {
 }
 
 void PictureBox::clearPicture() {
+    tile_ = QImage();
     picture_ = QImage();
     canvas_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     canvas_.fill(background_);
@@ -108,8 +132,14 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
     // An opaque canvas covers the background wherever it reaches.
-    if (canvas_.hasAlphaChannel() || !canvas_.rect().contains(r)) p.fillRect(r, background_);
-    if (!canvas_.isNull()) p.drawImage(r.topLeft(), canvas_, r);
+    const QRect tiled(0, 0, tile_.width() * tileCount_, tile_.height() * tileCount_);
+    if (!tile_.isNull()) {
+        if (!tiled.contains(r)) p.fillRect(r, background_);
+        p.fillRect(r & tiled, QBrush(tile_));
+    } else {
+        if (canvas_.hasAlphaChannel() || !canvas_.rect().contains(r)) p.fillRect(r, background_);
+        if (!canvas_.isNull()) p.drawImage(r.topLeft(), canvas_, r);
+    }
     // A change of the canvas alone repaints inside the border, which then needs no drawing.
     if (border_ && !inside().contains(r)) {
         p.setPen(palette().color(QPalette::Mid));

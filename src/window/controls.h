@@ -31,6 +31,7 @@ public:
 
     // The persistent image; draw on it, then call update() for the changed rectangle.
     QImage& canvas() {
+        takeTilesIntoCanvas();
         growCanvas(size());  // resize events reach a hidden widget only when it is shown
         return canvas_;
     }
@@ -40,6 +41,11 @@ public:
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& picture);
     void clearPicture();  // no picture, the canvas emptied to the background
+
+    // Covers the box from its corner with `count` × `count` copies of `tile`, drawn as it is
+    // painted rather than kept in a canvas; the tiles stay until a picture is set, or until the
+    // canvas is asked for, which then holds them.
+    void setTiles(const QImage& tile, int count);
 
     void setBackground(const QColor& color);
     QColor background() const { return background_; }
@@ -65,8 +71,12 @@ protected:
 private:
     void growCanvas(const QSize& size);
 
+    void takeTilesIntoCanvas();
+
     QImage canvas_;
     QImage picture_;
+    QImage tile_;  // with tileCount_, what the box shows in place of a canvas
+    int tileCount_ = 0;
     QColor background_{Qt::white};
     bool autoSize_ = false;
     bool border_ = false;

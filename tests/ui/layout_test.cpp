@@ -171,10 +171,24 @@ private slots:
         QTest::mouseClick(viewport, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
                           QPoint(viewport->width() - 5, viewport->height() - 5));
         QCOMPARE(fixture_->spoken(), line);
-        const QRect corner(0, 0, 84, 84);
-        QVERIFY(viewport->canvas().copy(corner).convertToFormat(QImage::Format_RGB32) != expected);
+        // What the viewport paints under its children and inside its border.
+        const auto shown = [viewport] {
+            QImage image(viewport->size(), QImage::Format_RGB32);
+            viewport->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            return image;
+        };
+        const QRect corner(1, 1, 83, 83);
+        QVERIFY(shown().copy(corner) != expected.copy(corner));
         resizeOuter(form, QSize(720, 520));  // the viewport grows: repainted with the new tile
-        QCOMPARE(viewport->canvas().copy(corner).convertToFormat(QImage::Format_RGB32), expected);
+        QImage now = shown();
+        QCOMPARE(now.copy(corner), expected.copy(corner));
+        // Tiled on from the corner, as far as eleven tiles reach.
+        QCOMPARE(now.copy(QRect(84, 84, 84, 84)), expected);
+        QCOMPARE(now.pixel(viewport->width() - 2, 90),
+                 expected.pixel((viewport->width() - 2) % 84, 6));
+        // The canvas, once asked for, holds the same tiles.
+        QCOMPARE(viewport->canvas().copy(corner).convertToFormat(QImage::Format_RGB32),
+                 expected.copy(corner));
     }
 
     void captionNamesTheVersion() {
