@@ -1,30 +1,25 @@
 #include "window/assets.h"
 
-#include <QImageReader>
 #include <QResource>
 #include <QStyle>
 
 #include "window/raw_asset.h"
-#include "window/warm_up.h"
 
 namespace mofu {
 
 namespace {
 
-QImage readPng(const QString& path) {
-    if (std::optional<QImage> decoded = warm_up::picture(path)) return *std::move(decoded);
-    QImageReader reader(path, QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+// A picture compiled in decoded and uncompressed: the image is the program's own data, not a copy.
+QImage rawPicture(const QString& path) {
+    const QResource raw(path);
+    if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression) return {};
+    return raw_asset::decode(raw.data(), raw.size());
 }
 
 }  // namespace
 
 QImage assetImage(QLatin1String name) {
-    // Compiled in decoded and uncompressed: the image is the program's own data, not a copy.
-    const QResource raw(QStringLiteral(":/assets/%1.raw").arg(name));
-    if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression) return {};
-    return raw_asset::decode(raw.data(), raw.size());
+    return rawPicture(QStringLiteral(":/assets/%1.raw").arg(name));
 }
 
 QPixmap assetPixmap(QLatin1String name) {
@@ -43,19 +38,18 @@ QIcon folderIcon(const QStyle* style) {
     if (style->name() != QLatin1String("fusion") ||
         (chosenTheme && QIcon::hasThemeIcon(QStringLiteral("folder"))))
         return style->standardIcon(QStyle::SP_DirIcon);
-    static const QString images = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
     QIcon icon;
     for (const QLatin1String size :
          {QLatin1String("16"), QLatin1String("32"), QLatin1String("128")}) {
-        icon.addPixmap(QPixmap::fromImage(readPng(images + QLatin1String("dirclosed-") + size +
-                                                  QLatin1String(".png"))),
-                       QIcon::Normal, QIcon::Off);
-        icon.addPixmap(QPixmap::fromImage(readPng(images + QLatin1String("diropen-") + size +
-                                                  QLatin1String(".png"))),
-                       QIcon::Normal, QIcon::On);
+        const QImage closed =
+            rawPicture(QLatin1String(":/assets/qt/dirclosed-") + size + QLatin1String(".raw"));
+        const QImage open =
+            rawPicture(QLatin1String(":/assets/qt/diropen-") + size + QLatin1String(".raw"));
+        if (closed.isNull() || open.isNull()) return style->standardIcon(QStyle::SP_DirIcon);
+        icon.addPixmap(QPixmap::fromImage(closed), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(QPixmap::fromImage(open), QIcon::Normal, QIcon::On);
     }
-    // Qt's own resources missing would be a broken installation: the style then knows best.
-    return icon.isNull() ? style->standardIcon(QStyle::SP_DirIcon) : icon;
+    return icon;
 }
 
 }  // namespace mofu

@@ -1,13 +1,17 @@
-// Turns one of the program's PNG pictures into the decoded form it is compiled in.
+// Turns one of the program's PNG pictures, or one of Qt's own (":/qt-project.org/..."), into
+// the decoded form it is compiled in.
 //   mofu-pack-asset <in.png> <out.raw>
 #include <QFile>
 #include <QImage>
+#include <QWidget>
 
 #include <cstdio>
 
 #include "window/raw_asset.h"
 
 int main(int argc, char** argv) {
+    // Qt's own pictures are resources of its widgets library, which must be loaded for them.
+    (void)QWidget::staticMetaObject.className();
     if (argc != 3) {
         std::fprintf(stderr, "usage: mofu-pack-asset IN.png OUT.raw\n");
         return 64;

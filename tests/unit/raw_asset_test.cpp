@@ -1,5 +1,3 @@
-#include "window/warm_up.h"
-
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -10,27 +8,6 @@
 #include "window/raw_asset.h"
 
 using namespace mofu;
-
-// The pictures decoded ahead are the ones the files hold; anything else is read as usual, and
-// nothing is held once the first window is up.
-TEST(WarmUpTest, HandsOverQtsPicturesUntilFinished) {
-    const QString folder =
-        QStringLiteral(":/qt-project.org/styles/commonstyle/images/diropen-128.png");
-    EXPECT_FALSE(warm_up::picture(folder).has_value());  // not started: read as usual
-
-    warm_up::start();
-    const std::optional<QImage> ahead = warm_up::picture(folder);
-    ASSERT_TRUE(ahead.has_value());
-    QImageReader reader(folder, QByteArrayLiteral("png"));
-    const QImage direct = reader.read();
-    ASSERT_FALSE(direct.isNull());
-    EXPECT_TRUE(*ahead == direct);
-    EXPECT_FALSE(warm_up::picture(QStringLiteral(":/assets/faces.png")).has_value());
-    EXPECT_FALSE(warm_up::picture(QStringLiteral("/etc/passwd")).has_value());
-
-    warm_up::finish();
-    EXPECT_FALSE(warm_up::picture(folder).has_value());
-}
 
 // Every picture compiled in decoded is its PNG to the pixel, in the same format, and is used in
 // place rather than copied.
@@ -53,6 +30,23 @@ TEST(RawAssetTest, EveryPictureIsItsPng) {
     }
     EXPECT_GE(pictures, 30);
     EXPECT_TRUE(assetImage(QLatin1String("no-such")).isNull());
+}
+
+// Qt's own folder pictures, compiled in decoded for the folder tree, are Qt's PNGs.
+TEST(RawAssetTest, QtsFolderPicturesAreItsPngs) {
+    for (const char* size : {"16", "32", "128"}) {
+        for (const char* kind : {"dirclosed-", "diropen-"}) {
+            const QString name = QLatin1String(kind) + QLatin1String(size);
+            QImageReader reader(":/qt-project.org/styles/commonstyle/images/" + name + ".png",
+                                QByteArrayLiteral("png"));
+            const QImage want = reader.read();
+            ASSERT_FALSE(want.isNull()) << name.toStdString();
+            const QResource raw(":/assets/qt/" + name + ".raw");
+            const QImage got = raw_asset::decode(raw.data(), raw.size());
+            // Qt keeps them with a palette: they are kept as 32-bit pixels of the same colours.
+            EXPECT_TRUE(got == want.convertToFormat(got.format())) << name.toStdString();
+        }
+    }
 }
 
 // Bytes that are not a raw picture, or whose size disagrees with its header, give no picture;
