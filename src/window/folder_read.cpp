@@ -30,33 +30,43 @@ namespace mofu {
 namespace {
 
 // Names of ASCII alone, the most common kind by far: folding is lowering A to Z, and comparing
-// UTF-16 units is comparing bytes, so the keys are plain bytes compared with memcmp.
+// UTF-16 units is comparing bytes, so the keys are plain bytes. Their first eight bytes, packed
+// into a number, settle most comparisons; the rest are compared with memcmp.
 void sortAsciiNames(QStringList& names) {
     qsizetype total = 0;
     for (const QString& name : names)
         total += name.size();
     std::string folded(size_t(total), '\0');
-    std::vector<std::pair<std::string_view, qsizetype>> keyed;
+    struct Key {
+        quint64 head;  // the first eight folded bytes, big-endian, zeros past the end
+        std::string_view rest;
+        qsizetype index;
+    };
+    std::vector<Key> keyed;
     keyed.reserve(size_t(names.size()));
     size_t at = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QChar* c = names[i].constData();
         const size_t size = size_t(names[i].size());
+        quint64 head = 0;
         for (size_t k = 0; k < size; ++k) {
             const char16_t u = c[k].unicode();
-            folded[at + k] = char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+            const char b = char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+            folded[at + k] = b;
+            if (k < 8) head |= quint64(uchar(b)) << (8 * (7 - k));
         }
-        keyed.emplace_back(std::string_view(folded.data() + at, size), i);
+        keyed.push_back({head, std::string_view(folded.data() + at, size), i});
         at += size;
     }
-    std::sort(keyed.begin(), keyed.end(), [&names](const auto& a, const auto& b) {
-        const int c = a.first.compare(b.first);
-        return c != 0 ? c < 0 : names[a.second] < names[b.second];
+    std::sort(keyed.begin(), keyed.end(), [&names](const Key& a, const Key& b) {
+        if (a.head != b.head) return a.head < b.head;
+        const int c = a.rest.compare(b.rest);
+        return c != 0 ? c < 0 : names[a.index] < names[b.index];
     });
     QStringList sorted;
     sorted.reserve(names.size());
-    for (const auto& key : keyed)
-        sorted.append(std::move(names[key.second]));
+    for (const Key& key : keyed)
+        sorted.append(std::move(names[key.index]));
     names = std::move(sorted);
 }
 
