@@ -8,7 +8,7 @@
 
 namespace mofu {
 
-Prefetcher::Prefetcher() : worker_([this] { run(); }) {}
+Prefetcher::Prefetcher() = default;
 
 Prefetcher::~Prefetcher() {
     {
@@ -17,7 +17,7 @@ Prefetcher::~Prefetcher() {
         entries_.clear();
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 Prefetcher& Prefetcher::shared() {
@@ -66,6 +66,9 @@ void Prefetcher::want(const QStringList& paths) {
     entries_.swap(kept);
     Entry dropped = std::move(before_);
     before_ = Entry();
+    // Started with the first neighbours wanted, not with the program: a start without a picture
+    // never needs it.
+    if (!worker_.joinable() && !entries_.empty()) worker_ = std::thread([this] { run(); });
     lock.unlock();
     wake_.notify_all();
     // `kept` and `dropped` free the pictures nobody wants any more, outside the lock.
