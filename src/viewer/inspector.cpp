@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "viewer/label_cells.h"
 #include "window/controls.h"
 #include "window/form1.h"
 #include "window/frame_pacer.h"
@@ -121,6 +122,8 @@ Inspector::Inspector(MainContext& context, QObject* parent)
       x_(context),
       beforeOtherEvents_(std::make_unique<BeforeOtherEvents>([this] { showHeldPointer(); })) {
     MainControls& c = x_.c;
+    coordinatesCells_ = std::make_unique<LabelCells>(*c.label4);
+    numbersCells_ = std::make_unique<LabelCells>(*c.label5);
     connect(c.label4, &ClickLabel::mousePressed, this, &Inspector::coordinatesPressed);
     connect(c.label5, &ClickLabel::mousePressed, this, &Inspector::numbersPressed);
     connect(c.label8, &ClickLabel::mousePressed, this, &Inspector::barsPressed);

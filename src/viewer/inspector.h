@@ -20,6 +20,8 @@ class QMouseEvent;
 
 namespace mofu {
 
+class LabelCells;
+
 // ---- Pure parts ------------------------------------------------------------------------------
 
 enum class CoordUnit { Pixels, Centimetres };
@@ -92,6 +94,9 @@ private:
     QPoint heldAt_;
     std::unique_ptr<QObject> beforeOtherEvents_;  // shows the held place first
     std::vector<int> columns_;  // the picture column under each column of the magnifier
+    // The coordinates and the colour numbers change on every move: painted from kept glyphs.
+    std::unique_ptr<LabelCells> coordinatesCells_;
+    std::unique_ptr<LabelCells> numbersCells_;
 };
 
 }  // namespace mofu

@@ -1,0 +1,272 @@
+#include "viewer/label_cells.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+#include <cstring>
+
+namespace mofu {
+
+namespace {
+
+int floorDiv(int a, int b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+int in64ths(qreal pixels) {
+    return int(std::lround(pixels * 64));
+}
+
+// Texts of every kind the column shows, each checked against QLabel's own paint before the
+// label's glyphs are trusted.
+const char* const Probes[] = {"0123456789",  " 255, 128, 0", "--,--cm", "1234*5678",
+                              "---,---,---", "7,8",          "13*10cm"};
+
+// Roles whose colours the box and its text are drawn with.
+constexpr QPalette::ColorRole FrameRoles[] = {QPalette::Light, QPalette::Midlight, QPalette::Dark,
+                                              QPalette::Mid,   QPalette::Shadow,   QPalette::Base};
+
+QImage opaqueRender(QWidget& widget, int dpi) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const int perMetre = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(perMetre);
+    image.setDotsPerMeterY(perMetre);
+    widget.render(&image);
+    return image;
+}
+
+bool allOpaque(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+void copyLook(const QLabel& from, QLabel& to) {
+    // Inherited from the label's window; the twin has none, so every part is set.
+    QFont font = from.font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    to.setFont(font);
+    QPalette palette = from.palette();
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    to.setPalette(palette);
+    to.setFrameShape(from.frameShape());
+    to.setFrameShadow(from.frameShadow());
+    to.setLineWidth(from.lineWidth());
+    to.setMidLineWidth(from.midLineWidth());
+    to.setAlignment(from.alignment());
+    to.setMargin(from.margin());
+    to.setIndent(from.indent());
+    to.setContentsMargins(from.contentsMargins());
+    to.setAutoFillBackground(from.autoFillBackground());
+    to.setBackgroundRole(from.backgroundRole());
+    to.setForegroundRole(from.foregroundRole());
+    to.setTextFormat(Qt::PlainText);
+    to.setLayoutDirection(from.layoutDirection());
+    to.resize(from.size());
+}
+
+}  // namespace
+
+bool LabelCells::Look::operator==(const Look& o) const {
+    return palette == o.palette && dpi == o.dpi && size == o.size && contents == o.contents &&
+           frame == o.frame && alignment == o.alignment && style == o.style && font == o.font;
+}
+
+LabelCells::LabelCells(QLabel& label, QObject* parent) : QObject(parent), label_(label) {
+    label_.installEventFilter(this);
+}
+
+LabelCells::~LabelCells() = default;
+
+LabelCells::Look LabelCells::lookNow() const {
+    Look look;
+    look.font = label_.font();
+    look.palette = label_.palette().cacheKey();
+    look.dpi = label_.logicalDpiY();
+    look.size = label_.size();
+    const int m = label_.margin();
+    look.contents = label_.contentsRect().adjusted(m, m, -m, -m);
+    look.frame = label_.frameShape() | label_.frameShadow() << 8 | label_.lineWidth() << 16 |
+                 label_.midLineWidth() << 24;
+    look.alignment = int(label_.alignment());
+    look.style = label_.style();
+    return look;
+}
+
+bool LabelCells::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &label_ || event->type() != QEvent::Paint) return false;
+    const QImage& pixels = compose(label_.text());
+    if (pixels.isNull()) return false;
+    QPainter p(&label_);
+    const QRect r = static_cast<QPaintEvent*>(event)->rect();
+    p.drawImage(r.topLeft(), pixels, r);
+    return true;
+}
+
+const QImage& LabelCells::compose(const QString& text) {
+    // Where the label cannot be painted here, QLabel paints it: a style sheet or another style,
+    // a disabled label (its look is the style's), a scaled screen, rich text.
+    if (!label_.isEnabled() || !label_.styleSheet().isEmpty() ||
+        label_.devicePixelRatioF() != 1.0 || label_.textFormat() == Qt::RichText ||
+        label_.hasScaledContents() || label_.wordWrap())
+        return none_;
+    const Look look = lookNow();
+    if (!prepared_ || !(look == look_)) {
+        look_ = look;
+        prepared_ = true;
+        usable_ = prepare();
+        pixelsText_.clear();
+        pixels_ = QImage();
+    }
+    if (!usable_ || text.isEmpty()) return none_;
+    if (!pixels_.isNull() && text == pixelsText_) return pixels_;
+
+    const QRect& cr = look_.contents;
+    // As QPainter centres one line: the text's advance, summed in 64ths of a pixel as the
+    // layout sums it, and its start rounded half up to a 64th.
+    int width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const Cell* c = cell(text[i], 0);
+        if (!c) return none_;
+        width += c->advance;
+        if (i + 1 < text.size()) width += kerning(text[i], text[i + 1]);
+    }
+    int pen = 0;
+    const Qt::Alignment h = QStyle::visualAlignment(label_.layoutDirection(), label_.alignment()) &
+                            Qt::AlignHorizontal_Mask;
+    if (h & Qt::AlignHCenter)
+        pen = floorDiv(2 * 64 * cr.x() + 64 * cr.width() - width + 1, 2);
+    else if (h & Qt::AlignRight)
+        pen = 64 * (cr.x() + cr.width()) - width;
+    else
+        pen = 64 * cr.x();
+
+    if (pixels_.isNull() || pixels_.size() != empty_.size()) pixels_ = empty_.copy();
+    std::memcpy(pixels_.bits(), empty_.constBits(), size_t(empty_.sizeInBytes()));
+    pixelsText_.clear();
+    // Glyphs that would change the same pixel blend in QLabel's paint; such a text is left to it.
+    inked_.assign(size_t(pixels_.width() * pixels_.height()), 0);
+    auto* bits = reinterpret_cast<QRgb*>(pixels_.bits());
+    const int stride = int(pixels_.bytesPerLine() / 4);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int whole = floorDiv(pen, 64);
+        const Cell* c = cell(text[i], pen - 64 * whole);
+        if (!c) return none_;
+        for (const Ink& ink : c->inks) {
+            const int x = whole + ink.x;
+            if (x < cr.left() || x > cr.right()) return none_;
+            uchar& done = inked_[size_t(ink.y * pixels_.width() + x)];
+            if (done) return none_;
+            done = 1;
+            bits[ink.y * stride + x] = ink.colour;
+        }
+        pen += c->advance;
+        if (i + 1 < text.size()) pen += kerning(text[i], text[i + 1]);
+    }
+    pixelsText_ = text;
+    return pixels_;
+}
+
+bool LabelCells::prepare() {
+    cells_.clear();
+    kerning_.clear();
+    empty_ = QImage();
+    if (look_.style != QApplication::style() || look_.contents.isEmpty()) return false;
+    const QPalette& palette = label_.palette();
+    for (QPalette::ColorRole role : FrameRoles)
+        if (palette.brush(QPalette::Active, role) != palette.brush(QPalette::Inactive, role))
+            return false;
+    for (QPalette::ColorRole role : {label_.backgroundRole(), label_.foregroundRole()})
+        if (palette.brush(QPalette::Active, role) != palette.brush(QPalette::Inactive, role))
+            return false;
+
+    QLabel twin;
+    copyLook(label_, twin);
+    if (twin.logicalDpiY() != look_.dpi) return false;
+    const QImage empty = opaqueRender(twin, look_.dpi);
+    if (!allOpaque(empty)) return false;
+    empty_ = empty.convertToFormat(QImage::Format_RGB32);
+
+    // A glyph is copied to any column inside the box: the rows it may ink must look the same
+    // across the box.
+    const QRect& cr = look_.contents;
+    for (int y = 0; y < empty_.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(empty_.constScanLine(y));
+        if (!std::all_of(line + cr.left(), line + cr.right() + 1,
+                         [&](QRgb p) { return p == line[cr.left()]; }))
+            return false;
+    }
+
+    usable_ = true;
+    bool checked = false;
+    for (const char* probe : Probes) {
+        const QString text = QString::fromLatin1(probe);
+        const QImage& ours = compose(text);
+        if (ours.isNull()) continue;
+        twin.setText(text);
+        if (opaqueRender(twin, look_.dpi).convertToFormat(QImage::Format_RGB32) != ours) {
+            usable_ = false;
+            return false;
+        }
+        checked = true;
+    }
+    pixelsText_.clear();
+    return checked;
+}
+
+const LabelCells::Cell* LabelCells::cell(QChar c, int phase) {
+    // Only plain printable characters; '&' and '<' may mean something to a label.
+    if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'&' || c == u'<') return nullptr;
+    const auto key = std::make_pair(c.unicode(), phase);
+    if (auto found = cells_.find(key); found != cells_.end())
+        return found->second.usable ? &found->second : nullptr;
+
+    Cell& made = cells_[key];
+    const QFontMetricsF metrics(look_.font, &label_);
+    made.advance = in64ths(metrics.horizontalAdvance(QString(c)));
+    // Drawn alone at the phase, where the box's middle lies, as QLabel draws a line of text.
+    const QRect& cr = look_.contents;
+    const int origin = cr.x() + cr.width() / 2 - 4;
+    QImage drawn = empty_.copy();
+    {
+        QPainter p(&drawn);
+        p.setFont(look_.font);
+        const QPalette& palette = label_.palette();
+        p.setPen(QPen(palette.brush(QPalette::Active, label_.foregroundRole()), 1));
+        const Qt::Alignment v = label_.alignment() & Qt::AlignVertical_Mask;
+        p.drawText(QRectF(origin + phase / 64.0, cr.y(), 4 * cr.width(), cr.height()),
+                   int(v | Qt::AlignLeft), QString(c));
+    }
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(empty_.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (a[x] == b[x]) continue;
+            // Ink that reached the frame was drawn over it, not over the box's background.
+            if (x < cr.left() || x > cr.right()) return nullptr;
+            made.inks.push_back({x - origin, y, a[x]});
+        }
+    }
+    made.usable = true;
+    return &made;
+}
+
+int LabelCells::kerning(QChar a, QChar b) {
+    const auto key = std::make_pair(a.unicode(), b.unicode());
+    if (auto found = kerning_.find(key); found != kerning_.end()) return found->second;
+    const QFontMetricsF metrics(look_.font, &label_);
+    const int pair = in64ths(metrics.horizontalAdvance(QString(a) + b));
+    const int alone = in64ths(metrics.horizontalAdvance(QString(a))) +
+                      in64ths(metrics.horizontalAdvance(QString(b)));
+    return kerning_[key] = pair - alone;
+}
+
+}  // namespace mofu
