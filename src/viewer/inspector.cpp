@@ -40,6 +40,18 @@ private:
     std::function<void()> run_;
 };
 
+// One row of the magnifier: each run of box columns shows one picture pixel, read by `read`,
+// or the background past the picture's sides.
+template <typename Runs, typename Read>
+void fillRow(QRgb* to, const Runs& runs, int pointer, unsigned limit, QRgb background, Read read) {
+    for (const auto& run : runs) {
+        const int sx = pointer + run.offset;
+        const QRgb pixel = unsigned(sx) < limit ? read(sx) : background;
+        for (int k = run.count; k > 0; --k)
+            *to++ = pixel;
+    }
+}
+
 int floorDiv(int a, int b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
@@ -131,11 +143,17 @@ Inspector::Inspector(MainContext& context, QObject* parent)
     // it tracks the pointer; controls that track it keep their moves to themselves.
     x_.form.setMouseTracking(true);
     x_.form.installEventFilter(this);
+    // The unit and the zoom are read on every move: kept here, and read again whenever a tag
+    // changes.
+    c.label4->installEventFilter(this);
+    c.label6->installEventFilter(this);
+    readTags();
 }
 
 Inspector::~Inspector() = default;
 
 bool Inspector::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange) readTags();
     if (watched == &x_.form && event->type() == QEvent::MouseMove) noPictureMove();
     return QObject::eventFilter(watched, event);
 }
@@ -148,7 +166,12 @@ void Inspector::timerEvent(QTimerEvent* event) {
 }
 
 CoordUnit Inspector::unit() const {
-    return coordUnitFromTag(tagOf(x_.c.label4));
+    return unit_;
+}
+
+void Inspector::readTags() {
+    unit_ = coordUnitFromTag(tagOf(x_.c.label4));
+    zoom_ = qBound(1, tagOf(x_.c.label6).toInt(), 5);
 }
 
 void Inspector::noPictureMove() {
@@ -203,7 +226,7 @@ void Inspector::showPointer(QPoint pointer) {
     if (c.picture1->picture().isNull()) return;
     // The pixel and the magnifier's rows below it, where the picture's last rows are still
     // being decoded.
-    const int zoom = qBound(1, tagOf(c.label6).toInt(), 5);
+    const int zoom = zoom_;
     if (x_.pictureRows && !x_.pictureRows(pointer.y() + c.picture4->height() / zoom + 2)) return;
     c.label4->setText(pointerText(pointer, unit()));
 
@@ -228,7 +251,7 @@ void Inspector::setBars(QRgb colour) {
 void Inspector::paintMagnifier(QPoint pointer) {
     MainControls& c = x_.c;
     const QSize box = c.picture4->size();
-    const int zoom = qBound(1, tagOf(c.label6).toInt(), 5);
+    const int zoom = zoom_;
     const QImage& shown = c.picture1->canvas();
     QImage& canvas = c.picture4->canvas();
     if (canvas.format() != QImage::Format_RGB32) canvas.convertTo(QImage::Format_RGB32);
@@ -237,13 +260,21 @@ void Inspector::paintMagnifier(QPoint pointer) {
     // Where the rectangle reaches past the picture, the picture box's white background shows,
     // so no part of the last view is left behind.
     const QRgb background = c.picture1->background().rgb();
-    columns_.resize(size_t(qMax(width, 0)));
-    for (int i = 0; i < width; ++i)
-        columns_[size_t(i)] = magnifiedPixel(pointer.x(), i, box.width(), zoom);
+    // Box columns come in runs that show one picture column; the runs depend only on the box's
+    // width and the zoom.
+    if (runsFor_ != std::array<int, 3>{width, box.width(), zoom}) {
+        runsFor_ = {width, box.width(), zoom};
+        runs_.clear();
+        for (int i = 0; i < width; ++i) {
+            const int offset = magnifiedPixel(0, i, box.width(), zoom);
+            if (runs_.empty() || runs_.back().offset != offset) runs_.push_back({offset, 0});
+            ++runs_.back().count;
+        }
+    }
     // An opaque picture's rows are read directly; others go through the pixel's colour.
     const bool direct = shown.format() == QImage::Format_RGB32;
     const bool packed = shown.format() == QImage::Format_RGB888;
-    const int* columns = columns_.data();
+    const auto limit = unsigned(shown.width());
     uchar* const bits = canvas.bits();  // detached once, not on every row
     const qsizetype stride = canvas.bytesPerLine();
     const QRgb* previous = nullptr;  // the row above, and the picture row it shows
@@ -262,28 +293,19 @@ void Inspector::paintMagnifier(QPoint pointer) {
             std::fill(line, line + width, background);
             continue;
         }
+        const uchar* from = shown.constScanLine(sy);
         if (direct) {
-            const auto* from = reinterpret_cast<const QRgb*>(shown.constScanLine(sy));
-            const auto limit = unsigned(shown.width());
-            for (int i = 0; i < width; ++i) {
-                const int sx = columns[i];
-                line[i] = unsigned(sx) < limit ? from[sx] | 0xff000000u : background;
-            }
-            continue;
-        }
-        if (packed) {
-            const uchar* from = shown.constScanLine(sy);
-            const auto limit = unsigned(shown.width());
-            for (int i = 0; i < width; ++i) {
-                const int sx = columns[i];
+            fillRow(line, runs_, pointer.x(), limit, background, [from](int sx) {
+                return reinterpret_cast<const QRgb*>(from)[sx] | 0xff000000u;
+            });
+        } else if (packed) {
+            fillRow(line, runs_, pointer.x(), limit, background, [from](int sx) {
                 const uchar* rgb = from + 3 * sx;
-                line[i] = unsigned(sx) < limit ? qRgb(rgb[0], rgb[1], rgb[2]) : background;
-            }
-            continue;
-        }
-        for (int i = 0; i < width; ++i) {
-            const QPoint from(columns[i], sy);
-            line[i] = shown.valid(from) ? shownPixel(shown, from, background) : background;
+                return qRgb(rgb[0], rgb[1], rgb[2]);
+            });
+        } else {
+            fillRow(line, runs_, pointer.x(), limit, background,
+                    [&](int sx) { return shownPixel(shown, QPoint(sx, sy), background); });
         }
     }
     magnifierEmpty_ = false;

@@ -11,6 +11,7 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,7 @@ private:
     void holdPointer(QPoint pointer);
     void showHeldPointer();
     CoordUnit unit() const;
+    void readTags();
     void setBars(QRgb colour);
     void paintMagnifier(QPoint pointer);
     void coordinatesPressed(QMouseEvent* event);
@@ -93,7 +95,14 @@ private:
     QBasicTimer held_;         // runs while a pointer place waits for the next frame
     QPoint heldAt_;
     std::unique_ptr<QObject> beforeOtherEvents_;  // shows the held place first
-    std::vector<int> columns_;  // the picture column under each column of the magnifier
+    struct Run {
+        int offset;  // the picture column from the pointer's
+        int count;   // how many box columns show it
+    };
+    std::vector<Run> runs_;         // the magnifier's columns, left to right
+    std::array<int, 3> runsFor_{};  // the width filled, the box's width and the zoom
+    CoordUnit unit_ = CoordUnit::Pixels;
+    int zoom_ = 3;
     // The coordinates and the colour numbers change on every move: painted from kept glyphs.
     std::unique_ptr<LabelCells> coordinatesCells_;
     std::unique_ptr<LabelCells> numbersCells_;

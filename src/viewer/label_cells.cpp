@@ -49,6 +49,17 @@ bool allOpaque(const QImage& image) {
     return true;
 }
 
+}  // namespace
+
+bool LabelCells::sameInks(const std::vector<Ink>& a, const std::vector<Ink>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Ink& p, const Ink& q) {
+               return p.x == q.x && p.y == q.y && p.colour == q.colour;
+           });
+}
+
+namespace {
+
 void copyLook(const QLabel& from, QLabel& to) {
     // Inherited from the label's window; the twin has none, so every part is set.
     QFont font = from.font();
@@ -205,6 +216,21 @@ bool LabelCells::prepare() {
             return false;
     }
 
+    // Qt draws a font's glyphs at a few sub-pixel places only: the 64ths of a pixel that draw
+    // glyphs of several shapes alike share their cells.
+    std::vector<Cell> last;
+    for (int phase = 0; phase < 64; ++phase) {
+        std::vector<Cell> now;
+        for (QChar c : {u'0', u'4', u'7'})
+            now.push_back(drawn(c, phase));
+        const bool same = phase > 0 && std::equal(now.begin(), now.end(), last.begin(),
+                                                  [](const Cell& a, const Cell& b) {
+                                                      return sameInks(a.inks, b.inks);
+                                                  });
+        samePlace_[size_t(phase)] = same ? samePlace_[size_t(phase - 1)] : phase;
+        last = std::move(now);
+    }
+
     usable_ = true;
     bool checked = false;
     for (const char* probe : Probes) {
@@ -225,19 +251,25 @@ bool LabelCells::prepare() {
 const LabelCells::Cell* LabelCells::cell(QChar c, int phase) {
     // Only plain printable characters; '&' and '<' may mean something to a label.
     if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'&' || c == u'<') return nullptr;
-    const auto key = std::make_pair(c.unicode(), phase);
+    const auto key = std::make_pair(c.unicode(), samePlace_[size_t(phase)]);
     if (auto found = cells_.find(key); found != cells_.end())
         return found->second.usable ? &found->second : nullptr;
 
     Cell& made = cells_[key];
+    made = drawn(c, phase);
     const QFontMetricsF metrics(look_.font, &label_);
     made.advance = in64ths(metrics.horizontalAdvance(QString(c)));
+    return made.usable ? &made : nullptr;
+}
+
+LabelCells::Cell LabelCells::drawn(QChar c, int phase) const {
     // Drawn alone at the phase, where the box's middle lies, as QLabel draws a line of text.
+    Cell made;
     const QRect& cr = look_.contents;
     const int origin = cr.x() + cr.width() / 2 - 4;
-    QImage drawn = empty_.copy();
+    QImage image = empty_.copy();
     {
-        QPainter p(&drawn);
+        QPainter p(&image);
         p.setFont(look_.font);
         const QPalette& palette = label_.palette();
         p.setPen(QPen(palette.brush(QPalette::Active, label_.foregroundRole()), 1));
@@ -245,28 +277,30 @@ const LabelCells::Cell* LabelCells::cell(QChar c, int phase) {
         p.drawText(QRectF(origin + phase / 64.0, cr.y(), 4 * cr.width(), cr.height()),
                    int(v | Qt::AlignLeft), QString(c));
     }
-    for (int y = 0; y < drawn.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(empty_.constScanLine(y));
-        for (int x = 0; x < drawn.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (a[x] == b[x]) continue;
             // Ink that reached the frame was drawn over it, not over the box's background.
-            if (x < cr.left() || x > cr.right()) return nullptr;
+            if (x < cr.left() || x > cr.right()) return Cell();
             made.inks.push_back({x - origin, y, a[x]});
         }
     }
     made.usable = true;
-    return &made;
+    return made;
 }
 
 int LabelCells::kerning(QChar a, QChar b) {
     const auto key = std::make_pair(a.unicode(), b.unicode());
     if (auto found = kerning_.find(key); found != kerning_.end()) return found->second;
+    const Cell* first = cell(a, 0);
+    const Cell* second = cell(b, 0);
+    if (!first || !second) return 0;  // such a text is left to QLabel anyway
     const QFontMetricsF metrics(look_.font, &label_);
-    const int pair = in64ths(metrics.horizontalAdvance(QString(a) + b));
-    const int alone = in64ths(metrics.horizontalAdvance(QString(a))) +
-                      in64ths(metrics.horizontalAdvance(QString(b)));
-    return kerning_[key] = pair - alone;
+    return kerning_[key] = in64ths(metrics.horizontalAdvance(QString(a) + b)) - first->advance -
+                           second->advance;
 }
 
 }  // namespace mofu

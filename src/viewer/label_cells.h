@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -63,6 +64,8 @@ private:
     Look lookNow() const;
     bool prepare();
     const Cell* cell(QChar c, int phase);
+    Cell drawn(QChar c, int phase) const;
+    static bool sameInks(const std::vector<Ink>& a, const std::vector<Ink>& b);
     int kerning(QChar a, QChar b);
 
     QLabel& label_;
@@ -74,6 +77,7 @@ private:
     QString pixelsText_;
     std::vector<uchar> inked_;  // which pixels of pixels_ a glyph has changed
     QImage none_;
+    std::array<int, 64> samePlace_{};  // for each 64th of a pixel, the first that draws alike
     std::map<std::pair<ushort, int>, Cell> cells_;
     std::map<std::pair<ushort, ushort>, int> kerning_;
 };
