@@ -47,8 +47,26 @@ void fillRow(QRgb* to, const Runs& runs, int pointer, unsigned limit, QRgb backg
     for (const auto& run : runs) {
         const int sx = pointer + run.offset;
         const QRgb pixel = unsigned(sx) < limit ? read(sx) : background;
-        for (int k = run.count; k > 0; --k)
-            *to++ = pixel;
+        // A run is at most the zoom (1 to 5) wide: written out, not looped over.
+        switch (run.count) {
+            case 5:
+                *to++ = pixel;
+                [[fallthrough]];
+            case 4:
+                *to++ = pixel;
+                [[fallthrough]];
+            case 3:
+                *to++ = pixel;
+                [[fallthrough]];
+            case 2:
+                *to++ = pixel;
+                [[fallthrough]];
+            case 1:
+                *to++ = pixel;
+                break;
+            default:
+                to = std::fill_n(to, run.count, pixel);
+        }
     }
 }
 

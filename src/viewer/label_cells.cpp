@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace mofu {
@@ -16,6 +17,8 @@ namespace {
 int floorDiv(int a, int b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
+
+constexpr int Unknown = INT_MIN;
 
 int in64ths(qreal pixels) {
     return int(std::lround(pixels * 64));
@@ -164,7 +167,8 @@ const QImage& LabelCells::compose(const QString& text) {
     std::memcpy(pixels_.bits(), empty_.constBits(), size_t(empty_.sizeInBytes()));
     pixelsText_.clear();
     // Glyphs that would change the same pixel blend in QLabel's paint; such a text is left to it.
-    inked_.assign(size_t(pixels_.width() * pixels_.height()), 0);
+    const int columns = pixels_.width();
+    inked_.assign(size_t(columns * pixels_.height()), 0);
     auto* bits = reinterpret_cast<QRgb*>(pixels_.bits());
     const int stride = int(pixels_.bytesPerLine() / 4);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -174,7 +178,7 @@ const QImage& LabelCells::compose(const QString& text) {
         for (const Ink& ink : c->inks) {
             const int x = whole + ink.x;
             if (x < cr.left() || x > cr.right()) return none_;
-            uchar& done = inked_[size_t(ink.y * pixels_.width() + x)];
+            uchar& done = inked_[size_t(ink.y * columns + x)];
             if (done) return none_;
             done = 1;
             bits[ink.y * stride + x] = ink.colour;
@@ -188,6 +192,7 @@ const QImage& LabelCells::compose(const QString& text) {
 
 bool LabelCells::prepare() {
     cells_.clear();
+    cellAt_.clear();
     kerning_.clear();
     empty_ = QImage();
     if (look_.style != QApplication::style() || look_.contents.isEmpty()) return false;
@@ -251,11 +256,14 @@ bool LabelCells::prepare() {
 const LabelCells::Cell* LabelCells::cell(QChar c, int phase) {
     // Only plain printable characters; '&' and '<' may mean something to a label.
     if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'&' || c == u'<') return nullptr;
-    const auto key = std::make_pair(c.unicode(), samePlace_[size_t(phase)]);
-    if (auto found = cells_.find(key); found != cells_.end())
-        return found->second.usable ? &found->second : nullptr;
-
-    Cell& made = cells_[key];
+    const size_t key = size_t(c.unicode() - 0x20) * 64 + size_t(samePlace_[size_t(phase)]);
+    if (cellAt_.empty()) cellAt_.assign(95 * 64, -1);
+    if (cellAt_[key] >= 0) {
+        const Cell& found = cells_[size_t(cellAt_[key])];
+        return found.usable ? &found : nullptr;
+    }
+    cellAt_[key] = int(cells_.size());
+    Cell& made = cells_.emplace_back();
     made = drawn(c, phase);
     const QFontMetricsF metrics(look_.font, &label_);
     made.advance = in64ths(metrics.horizontalAdvance(QString(c)));
@@ -293,8 +301,10 @@ LabelCells::Cell LabelCells::drawn(QChar c, int phase) const {
 }
 
 int LabelCells::kerning(QChar a, QChar b) {
-    const auto key = std::make_pair(a.unicode(), b.unicode());
-    if (auto found = kerning_.find(key); found != kerning_.end()) return found->second;
+    // Only pairs of characters that have cells are asked for.
+    const size_t key = size_t(a.unicode() - 0x20) * 95 + size_t(b.unicode() - 0x20);
+    if (kerning_.empty()) kerning_.assign(95 * 95, Unknown);
+    if (kerning_[key] != Unknown) return kerning_[key];
     const Cell* first = cell(a, 0);
     const Cell* second = cell(b, 0);
     if (!first || !second) return 0;  // such a text is left to QLabel anyway

@@ -16,7 +16,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
-#include <map>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -78,8 +78,9 @@ private:
     std::vector<uchar> inked_;  // which pixels of pixels_ a glyph has changed
     QImage none_;
     std::array<int, 64> samePlace_{};  // for each 64th of a pixel, the first that draws alike
-    std::map<std::pair<ushort, int>, Cell> cells_;
-    std::map<std::pair<ushort, ushort>, int> kerning_;
+    std::deque<Cell> cells_;           // in the order drawn
+    std::vector<int> cellAt_;          // for each printable character and 64th of a pixel, or -1
+    std::vector<int> kerning_;         // for each pair of printable characters, in 64ths of a pixel
 };
 
 }  // namespace mofu
