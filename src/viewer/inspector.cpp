@@ -74,6 +74,39 @@ int floorDiv(int a, int b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
+// Writes `value` in decimal, with its minus sign, as QString::arg does; returns the end. The
+// texts follow every pointer move, so they are put together without formatting machinery.
+char16_t* putNumber(char16_t* to, int value) {
+    char16_t digits[10];
+    int count = 0;
+    unsigned rest = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0) *to++ = u'-';
+    while (count > 0)
+        *to++ = digits[--count];
+    return to;
+}
+
+int pixelsToCentimetresIn(int pixels, CoordUnit unit) {
+    return unit == CoordUnit::Centimetres ? pixelsToCentimetres(pixels) : pixels;
+}
+
+// "a,b", "a*b", or in centimetres "a,bcm".
+QString pairText(int a, char16_t between, int b, CoordUnit unit) {
+    char16_t text[32];
+    char16_t* end = putNumber(text, pixelsToCentimetresIn(a, unit));
+    *end++ = between;
+    end = putNumber(end, pixelsToCentimetresIn(b, unit));
+    if (unit == CoordUnit::Centimetres) {
+        *end++ = u'c';
+        *end++ = u'm';
+    }
+    return QString(reinterpret_cast<const QChar*>(text), end - text);
+}
+
 }  // namespace
 
 CoordUnit coordUnitFromTag(const QString& tag) {
@@ -85,19 +118,11 @@ int pixelsToCentimetres(int pixels) {
 }
 
 QString pointerText(QPoint pointer, CoordUnit unit) {
-    if (unit == CoordUnit::Centimetres)
-        return QStringLiteral("%1,%2cm")
-            .arg(pixelsToCentimetres(pointer.x()))
-            .arg(pixelsToCentimetres(pointer.y()));
-    return QStringLiteral("%1,%2").arg(pointer.x()).arg(pointer.y());
+    return pairText(pointer.x(), u',', pointer.y(), unit);
 }
 
 QString pictureSizeText(QSize size, CoordUnit unit) {
-    if (unit == CoordUnit::Centimetres)
-        return QStringLiteral("%1*%2cm")
-            .arg(pixelsToCentimetres(size.width()))
-            .arg(pixelsToCentimetres(size.height()));
-    return QStringLiteral("%1*%2").arg(size.width()).arg(size.height());
+    return pairText(size.width(), u'*', size.height(), unit);
 }
 
 QString noPictureText(CoordUnit unit) {
@@ -109,7 +134,14 @@ QString unitChangedText(CoordUnit unit) {
 }
 
 QString colourText(QRgb colour) {
-    return QStringLiteral(" %1, %2, %3").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
+    char16_t text[16];
+    char16_t* end = text;
+    for (int component : {qRed(colour), qGreen(colour), qBlue(colour)}) {
+        if (end != text) *end++ = u',';
+        *end++ = u' ';
+        end = putNumber(end, component);
+    }
+    return QString(reinterpret_cast<const QChar*>(text), end - text);
 }
 
 QString noColourText() {
@@ -242,6 +274,8 @@ void Inspector::showPointer(QPoint pointer) {
     MainControls& c = x_.c;
     lastShown_.start();
     if (c.picture1->picture().isNull()) return;
+    coordinatesCells_->arm();
+    numbersCells_->arm();
     // The pixel and the magnifier's rows below it, where the picture's last rows are still
     // being decoded.
     const int zoom = zoom_;

@@ -116,7 +116,7 @@ LabelCells::Look LabelCells::lookNow() const {
 }
 
 bool LabelCells::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &label_ || event->type() != QEvent::Paint) return false;
+    if (!armed_ || watched != &label_ || event->type() != QEvent::Paint) return false;
     const QImage& pixels = compose(label_.text());
     if (pixels.isNull()) return false;
     QPainter p(&label_);
@@ -167,24 +167,37 @@ const QImage& LabelCells::compose(const QString& text) {
     std::memcpy(pixels_.bits(), empty_.constBits(), size_t(empty_.sizeInBytes()));
     pixelsText_.clear();
     // Glyphs that would change the same pixel blend in QLabel's paint; such a text is left to it.
-    const int columns = pixels_.width();
-    inked_.assign(size_t(columns * pixels_.height()), 0);
-    auto* bits = reinterpret_cast<QRgb*>(pixels_.bits());
-    const int stride = int(pixels_.bytesPerLine() / 4);
+    // Glyphs apart by whole columns cannot; others are checked pixel by pixel.
+    placed_.clear();
+    bool apart = true;
+    int inkedTo = INT_MIN;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int whole = floorDiv(pen, 64);
         const Cell* c = cell(text[i], pen - 64 * whole);
         if (!c) return none_;
-        for (const Ink& ink : c->inks) {
-            const int x = whole + ink.x;
-            if (x < cr.left() || x > cr.right()) return none_;
-            uchar& done = inked_[size_t(ink.y * columns + x)];
-            if (done) return none_;
-            done = 1;
-            bits[ink.y * stride + x] = ink.colour;
+        if (!c->inks.empty()) {
+            if (whole + c->left < cr.left() || whole + c->right > cr.right()) return none_;
+            apart = apart && whole + c->left > inkedTo;
+            inkedTo = std::max(inkedTo, whole + c->right);
+            placed_.push_back({c, whole});
         }
         pen += c->advance;
         if (i + 1 < text.size()) pen += kerning(text[i], text[i + 1]);
+    }
+    const int columns = pixels_.width();
+    if (!apart) inked_.assign(size_t(columns * pixels_.height()), 0);
+    auto* bits = reinterpret_cast<QRgb*>(pixels_.bits());
+    const int stride = int(pixels_.bytesPerLine() / 4);
+    for (const Placed& glyph : placed_) {
+        for (const Ink& ink : glyph.cell->inks) {
+            const int x = glyph.whole + ink.x;
+            if (!apart) {
+                uchar& done = inked_[size_t(ink.y * columns + x)];
+                if (done) return none_;
+                done = 1;
+            }
+            bits[ink.y * stride + x] = ink.colour;
+        }
     }
     pixelsText_ = text;
     return pixels_;
@@ -273,6 +286,7 @@ const LabelCells::Cell* LabelCells::cell(QChar c, int phase) {
 LabelCells::Cell LabelCells::drawn(QChar c, int phase) const {
     // Drawn alone at the phase, where the box's middle lies, as QLabel draws a line of text.
     Cell made;
+    made.left = INT_MAX;
     const QRect& cr = look_.contents;
     const int origin = cr.x() + cr.width() / 2 - 4;
     QImage image = empty_.copy();
@@ -294,6 +308,8 @@ LabelCells::Cell LabelCells::drawn(QChar c, int phase) const {
             // Ink that reached the frame was drawn over it, not over the box's background.
             if (x < cr.left() || x > cr.right()) return Cell();
             made.inks.push_back({x - origin, y, a[x]});
+            made.left = std::min(made.left, x - origin);
+            made.right = std::max(made.right, x - origin);
         }
     }
     made.usable = true;

@@ -30,6 +30,10 @@ public:
     explicit LabelCells(QLabel& label, QObject* parent = nullptr);
     ~LabelCells() override;
 
+    // Takes over the label's paint from now on. Until then QLabel paints it, so that a start
+    // that is never followed by a pointer move pays nothing for the glyphs.
+    void arm() { armed_ = true; }
+
     // The label's pixels for `text` as QLabel paints them, or a null image where the label's
     // look or the text is one that is left to QLabel. Kept until the next call.
     const QImage& compose(const QString& text);
@@ -58,7 +62,9 @@ private:
     struct Cell {
         int advance = 0;        // in 64ths of a pixel
         std::vector<Ink> inks;  // the pixels its glyph changes, as QLabel paints them
-        bool usable = false;    // false: a text with it is left to QLabel
+        int left = 0;           // the first and last columns of its inks
+        int right = -1;
+        bool usable = false;  // false: a text with it is left to QLabel
     };
 
     Look lookNow() const;
@@ -70,12 +76,18 @@ private:
 
     QLabel& label_;
     Look look_;
+    bool armed_ = false;
     bool prepared_ = false;
     bool usable_ = false;
     QImage empty_;   // the box without text
     QImage pixels_;  // the last text put together
     QString pixelsText_;
-    std::vector<uchar> inked_;  // which pixels of pixels_ a glyph has changed
+    struct Placed {
+        const Cell* cell;
+        int whole;  // its pen's whole pixel
+    };
+    std::vector<Placed> placed_;  // the glyphs of the text being put together
+    std::vector<uchar> inked_;    // which pixels of pixels_ a glyph has changed
     QImage none_;
     std::array<int, 64> samePlace_{};  // for each 64th of a pixel, the first that draws alike
     std::deque<Cell> cells_;           // in the order drawn

@@ -80,6 +80,7 @@ private slots:
         const QImage theirs = byQLabel(*f.label);
 
         LabelCells cells(*f.label);
+        cells.arm();
         const bool kept = !cells.compose(text).isNull();
         QCOMPARE(byQLabel(*f.label), theirs);
         if (path != Either) QCOMPARE(kept, path == Kept);
@@ -113,6 +114,7 @@ private slots:
         Field ours;
         Field theirs;
         LabelCells cells(*ours.label);
+        cells.arm();
         ours.label->setText("12,34");
         QVERIFY(!cells.compose("12,34").isNull());
         changes[change](ours);
