@@ -40,33 +40,37 @@ private:
     std::function<void()> run_;
 };
 
-// One row of the magnifier: each run of box columns shows one picture pixel, read by `read`,
-// or the background past the picture's sides.
-template <typename Runs, typename Read>
-void fillRow(QRgb* to, const Runs& runs, int pointer, unsigned limit, QRgb background, Read read) {
-    for (const auto& run : runs) {
-        const int sx = pointer + run.offset;
-        const QRgb pixel = unsigned(sx) < limit ? read(sx) : background;
-        // A run is at most the zoom (1 to 5) wide: written out, not looped over.
-        switch (run.count) {
-            case 5:
-                *to++ = pixel;
-                [[fallthrough]];
-            case 4:
-                *to++ = pixel;
-                [[fallthrough]];
-            case 3:
-                *to++ = pixel;
-                [[fallthrough]];
-            case 2:
-                *to++ = pixel;
-                [[fallthrough]];
-            case 1:
-                *to++ = pixel;
-                break;
-            default:
-                to = std::fill_n(to, run.count, pixel);
-        }
+// One row of the magnifier: runs of `Zoom` box columns each show one picture pixel, read by
+// `read` (or the background past the picture's sides), from the picture column `first` on;
+// the first and the last run may be cut by the box's sides.
+template <int Zoom, typename Read>
+void fillRow(QRgb* to, int first, int firstCount, int inner, int lastCount, unsigned limit,
+             QRgb background, Read read) {
+    const auto at = [&](int sx) { return unsigned(sx) < limit ? read(sx) : background; };
+    to = std::fill_n(to, firstCount, at(first));
+    int sx = first + 1;
+    for (int r = 0; r < inner; ++r, ++sx) {
+        const QRgb pixel = at(sx);
+        for (int k = 0; k < Zoom; ++k)  // a constant count, written out by the compiler
+            *to++ = pixel;
+    }
+    std::fill_n(to, lastCount, at(sx));
+}
+
+template <typename Read>
+void fillRowAtZoom(int zoom, QRgb* to, int first, int firstCount, int inner, int lastCount,
+                   unsigned limit, QRgb background, Read read) {
+    switch (zoom) {
+        case 1:
+            return fillRow<1>(to, first, firstCount, inner, lastCount, limit, background, read);
+        case 2:
+            return fillRow<2>(to, first, firstCount, inner, lastCount, limit, background, read);
+        case 3:
+            return fillRow<3>(to, first, firstCount, inner, lastCount, limit, background, read);
+        case 4:
+            return fillRow<4>(to, first, firstCount, inner, lastCount, limit, background, read);
+        default:
+            return fillRow<5>(to, first, firstCount, inner, lastCount, limit, background, read);
     }
 }
 
@@ -312,17 +316,15 @@ void Inspector::paintMagnifier(QPoint pointer) {
     // Where the rectangle reaches past the picture, the picture box's white background shows,
     // so no part of the last view is left behind.
     const QRgb background = c.picture1->background().rgb();
-    // Box columns come in runs that show one picture column; the runs depend only on the box's
-    // width and the zoom.
-    if (runsFor_ != std::array<int, 3>{width, box.width(), zoom}) {
-        runsFor_ = {width, box.width(), zoom};
-        runs_.clear();
-        for (int i = 0; i < width; ++i) {
-            const int offset = magnifiedPixel(0, i, box.width(), zoom);
-            if (runs_.empty() || runs_.back().offset != offset) runs_.push_back({offset, 0});
-            ++runs_.back().count;
-        }
-    }
+    // Box columns come in runs of `zoom` that show one picture column each, but for the first
+    // and the last, which the box's sides may cut.
+    const int first = magnifiedPixel(pointer.x(), 0, box.width(), zoom);
+    int firstCount = 0;
+    while (firstCount < width &&
+           magnifiedPixel(pointer.x(), firstCount, box.width(), zoom) == first)
+        ++firstCount;
+    const int inner = (width - firstCount) / zoom;
+    const int lastCount = width - firstCount - inner * zoom;
     // An opaque picture's rows are read directly; others go through the pixel's colour.
     const bool direct = shown.format() == QImage::Format_RGB32;
     const bool packed = shown.format() == QImage::Format_RGB888;
@@ -346,18 +348,18 @@ void Inspector::paintMagnifier(QPoint pointer) {
             continue;
         }
         const uchar* from = shown.constScanLine(sy);
+        const auto row = [&](auto read) {
+            fillRowAtZoom(zoom, line, first, firstCount, inner, lastCount, limit, background, read);
+        };
         if (direct) {
-            fillRow(line, runs_, pointer.x(), limit, background, [from](int sx) {
-                return reinterpret_cast<const QRgb*>(from)[sx] | 0xff000000u;
-            });
+            row([from](int sx) { return reinterpret_cast<const QRgb*>(from)[sx] | 0xff000000u; });
         } else if (packed) {
-            fillRow(line, runs_, pointer.x(), limit, background, [from](int sx) {
+            row([from](int sx) {
                 const uchar* rgb = from + 3 * sx;
                 return qRgb(rgb[0], rgb[1], rgb[2]);
             });
         } else {
-            fillRow(line, runs_, pointer.x(), limit, background,
-                    [&](int sx) { return shownPixel(shown, QPoint(sx, sy), background); });
+            row([&](int sx) { return shownPixel(shown, QPoint(sx, sy), background); });
         }
     }
     magnifierEmpty_ = false;

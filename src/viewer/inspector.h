@@ -11,7 +11,6 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -95,12 +94,6 @@ private:
     QBasicTimer held_;         // runs while a pointer place waits for the next frame
     QPoint heldAt_;
     std::unique_ptr<QObject> beforeOtherEvents_;  // shows the held place first
-    struct Run {
-        int offset;  // the picture column from the pointer's
-        int count;   // how many box columns show it
-    };
-    std::vector<Run> runs_;         // the magnifier's columns, left to right
-    std::array<int, 3> runsFor_{};  // the width filled, the box's width and the zoom
     CoordUnit unit_ = CoordUnit::Pixels;
     int zoom_ = 3;
     // The coordinates and the colour numbers change on every move: painted from kept glyphs.
