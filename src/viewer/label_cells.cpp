@@ -115,14 +115,33 @@ LabelCells::Look LabelCells::lookNow() const {
     return look;
 }
 
+void LabelCells::arm() {
+    if (armed_) return;
+    armed_ = true;
+    // Every paint covers the label, so Qt need not fill its background first.
+    if (label_.autoFillBackground() && label_.styleSheet().isEmpty())
+        label_.setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 bool LabelCells::eventFilter(QObject* watched, QEvent* event) {
     if (!armed_ || watched != &label_ || event->type() != QEvent::Paint) return false;
-    const QImage& pixels = compose(label_.text());
-    if (pixels.isNull()) return false;
-    QPainter p(&label_);
     const QRect r = static_cast<QPaintEvent*>(event)->rect();
-    p.drawImage(r.topLeft(), pixels, r);
-    return true;
+    const QImage& pixels = compose(label_.text());
+    QPainter p(&label_);
+    if (!pixels.isNull()) {
+        p.drawImage(r.topLeft(), pixels, r);
+        return true;
+    }
+    // QLabel paints this one, over the background Qt would have filled.
+    if (label_.testAttribute(Qt::WA_OpaquePaintEvent)) {
+        p.fillRect(r, label_.palette().brush(label_.backgroundRole()));
+        if (!label_.autoFillBackground() || !label_.styleSheet().isEmpty()) {
+            // A look of the style's own: Qt paints the background again from the next frame.
+            label_.setAttribute(Qt::WA_OpaquePaintEvent, false);
+            label_.update();
+        }
+    }
+    return false;
 }
 
 const QImage& LabelCells::compose(const QString& text) {

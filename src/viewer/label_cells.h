@@ -32,7 +32,7 @@ public:
 
     // Takes over the label's paint from now on. Until then QLabel paints it, so that a start
     // that is never followed by a pointer move pays nothing for the glyphs.
-    void arm() { armed_ = true; }
+    void arm();
 
     // The label's pixels for `text` as QLabel paints them, or a null image where the label's
     // look or the text is one that is left to QLabel. Kept until the next call.
