@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -121,6 +122,27 @@ void LabelCells::arm() {
     // Every paint covers the label, so Qt need not fill its background first.
     if (label_.autoFillBackground() && label_.styleSheet().isEmpty())
         label_.setAttribute(Qt::WA_OpaquePaintEvent);
+    schedulePreparation();
+}
+
+void LabelCells::schedulePreparation() {
+    // Drawing the glyphs takes a few milliseconds: done when the event loop is idle, not in
+    // the paint of a move, which QLabel paints meanwhile (to the same pixels).
+    if (preparing_) return;
+    preparing_ = true;
+    QTimer::singleShot(0, this, [this] {
+        preparing_ = false;
+        if (!prepared_ || !(lookNow() == look_)) prepareNow();
+    });
+}
+
+bool LabelCells::prepareNow() {
+    look_ = lookNow();
+    prepared_ = true;
+    usable_ = prepare();
+    pixelsText_.clear();
+    pixels_ = QImage();
+    return usable_;
 }
 
 bool LabelCells::eventFilter(QObject* watched, QEvent* event) {
@@ -151,13 +173,9 @@ const QImage& LabelCells::compose(const QString& text) {
         label_.devicePixelRatioF() != 1.0 || label_.textFormat() == Qt::RichText ||
         label_.hasScaledContents() || label_.wordWrap())
         return none_;
-    const Look look = lookNow();
-    if (!prepared_ || !(look == look_)) {
-        look_ = look;
-        prepared_ = true;
-        usable_ = prepare();
-        pixelsText_.clear();
-        pixels_ = QImage();
+    if (!prepared_ || !(lookNow() == look_)) {
+        schedulePreparation();
+        return none_;
     }
     if (!usable_ || text.isEmpty()) return none_;
     if (!pixels_.isNull() && text == pixelsText_) return pixels_;
@@ -282,7 +300,17 @@ bool LabelCells::prepare() {
         checked = true;
     }
     pixelsText_.clear();
-    return checked;
+    if (!checked) return false;
+    // The characters the column shows, at every sub-pixel place and next to each other, drawn
+    // now rather than one by one over the moves that first need them.
+    const QString shown = QStringLiteral("0123456789, -*cm");
+    for (QChar c : shown)
+        for (int phase = 0; phase < 64; ++phase)
+            if (samePlace_[size_t(phase)] == phase) cell(c, phase);
+    for (QChar a : shown)
+        for (QChar b : shown)
+            kerning(a, b);
+    return true;
 }
 
 const LabelCells::Cell* LabelCells::cell(QChar c, int phase) {

@@ -34,8 +34,13 @@ public:
     // that is never followed by a pointer move pays nothing for the glyphs.
     void arm();
 
+    // Draws the box and the glyphs for the label's present look; false where its look is one
+    // that is left to QLabel. Runs by itself after arm() and after a change of the look.
+    bool prepareNow();
+
     // The label's pixels for `text` as QLabel paints them, or a null image where the label's
-    // look or the text is one that is left to QLabel. Kept until the next call.
+    // look or the text is one that is left to QLabel, or where the glyphs for its present look
+    // are still to be drawn. Kept until the next call.
     const QImage& compose(const QString& text);
 
 protected:
@@ -69,6 +74,7 @@ private:
 
     Look lookNow() const;
     bool prepare();
+    void schedulePreparation();
     const Cell* cell(QChar c, int phase);
     Cell drawn(QChar c, int phase) const;
     static bool sameInks(const std::vector<Ink>& a, const std::vector<Ink>& b);
@@ -78,6 +84,7 @@ private:
     Look look_;
     bool armed_ = false;
     bool prepared_ = false;
+    bool preparing_ = false;
     bool usable_ = false;
     QImage empty_;   // the box without text
     QImage pixels_;  // the last text put together

@@ -81,6 +81,7 @@ private slots:
 
         LabelCells cells(*f.label);
         cells.arm();
+        QCoreApplication::processEvents();  // the glyphs are drawn when the loop is idle
         const bool kept = !cells.compose(text).isNull();
         QCOMPARE(byQLabel(*f.label), theirs);
         if (path != Either) QCOMPARE(kept, path == Kept);
@@ -115,10 +116,15 @@ private slots:
         Field theirs;
         LabelCells cells(*ours.label);
         cells.arm();
+        QCoreApplication::processEvents();
         ours.label->setText("12,34");
+        theirs.label->setText("12,34");
         QVERIFY(!cells.compose("12,34").isNull());
+        // Until the new glyphs are drawn, QLabel paints; after, the kept glyphs do.
         changes[change](ours);
         changes[change](theirs);
+        QCOMPARE(byQLabel(*ours.label), byQLabel(*theirs.label));
+        QCoreApplication::processEvents();
         for (const char* text : {"12,34", " 1, 22, 133"}) {
             ours.label->setText(text);
             theirs.label->setText(text);
