@@ -1,6 +1,7 @@
 // The coordinates and colour fields, painted from kept glyphs, look exactly as QLabel paints
 // them, whatever the text, palette or size; where they cannot, QLabel paints them.
 
+#include <QAccessible>
 #include <QLabel>
 #include <QtTest>
 #include <functional>
@@ -85,6 +86,12 @@ private slots:
         const bool kept = !cells.compose(text).isNull();
         QCOMPARE(byQLabel(*f.label), theirs);
         if (path != Either) QCOMPARE(kept, path == Kept);
+        // Painted from kept glyphs or not, a screen reader reads the label's text.
+        if (kept) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(f.label);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), text);
+        }
     }
 
     void followsTheLabelsLook_data() {
