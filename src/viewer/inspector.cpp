@@ -48,13 +48,19 @@ void fillRow(QRgb* to, int first, int firstCount, int inner, int lastCount, unsi
              QRgb background, Read read) {
     const auto at = [&](int sx) { return unsigned(sx) < limit ? read(sx) : background; };
     to = std::fill_n(to, firstCount, at(first));
-    int sx = first + 1;
-    for (int r = 0; r < inner; ++r, ++sx) {
-        const QRgb pixel = at(sx);
+    // The inner runs show the columns from `first` + 1 on: those inside the picture are read
+    // without a test each, those past its sides are the background.
+    const int from = first + 1;
+    const int before = std::clamp(-from, 0, inner);
+    const int inside = std::clamp(int(limit) - from, before, inner);
+    to = std::fill_n(to, before * Zoom, background);
+    for (int sx = from + before; sx < from + inside; ++sx) {
+        const QRgb pixel = read(sx);
         for (int k = 0; k < Zoom; ++k)  // a constant count, written out by the compiler
             *to++ = pixel;
     }
-    std::fill_n(to, lastCount, at(sx));
+    to = std::fill_n(to, (inner - inside) * Zoom, background);
+    std::fill_n(to, lastCount, at(from + inner));
 }
 
 template <typename Read>
