@@ -29,14 +29,55 @@ Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$W/xvfb.log" 2>&1 &
 XPID=$!
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-# The floor: a bare Qt Widgets window of the viewer's size.
+# The floor: a bare Qt Widgets window of the viewer's size. With FLOORS=1 two more windows say
+# what Qt itself costs a move: "track" follows the pointer and paints nothing; "paint" repaints,
+# on every move, three boxes where the viewer's inspector shows its two labels and magnifier,
+# each with one fill of a colour taken from the pointer's place.
 cat >"$W/bare.cpp" <<'EOF'
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QWidget>
+#include <cstring>
+#include <vector>
+namespace {
+class Box : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor colour;
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+};
+class Window : public QWidget {
+public:
+    explicit Window(bool paint) {
+        setMouseTracking(true);
+        if (!paint) return;
+        for (QRect r : {QRect(500, 130, 91, 81), QRect(500, 240, 91, 21), QRect(500, 270, 91, 21)}) {
+            auto* box = new Box(this);
+            box->setGeometry(r);
+            boxes_.push_back(box);
+        }
+    }
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        for (Box* box : boxes_) {
+            box->colour = QColor(at.x() & 255, at.y() & 255, (at.x() ^ at.y()) & 255);
+            box->update();
+        }
+    }
+private:
+    std::vector<Box*> boxes_;
+};
+}  // namespace
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle("bare");
+    const char* mode = argc > 1 ? argv[1] : "";
+    QWidget plain;
+    Window tracking(std::strcmp(mode, "paint") == 0);
+    QWidget& w = *mode ? static_cast<QWidget&>(tracking) : plain;
+    w.setWindowTitle(*mode ? QStringLiteral("bare-%1").arg(QLatin1String(mode)) : QStringLiteral("bare"));
     w.setGeometry(200, 133, 609, 446);
     w.show();
     return app.exec();
@@ -145,9 +186,13 @@ echo "program instructions-per-move idle-instructions moves-instructions"
 for r in $(seq "$ROUNDS"); do
   measure viewer-picture "モフちゃんの画像ビューアー" 180 50 280 200 ./mofu-viewer "$W/pic.jpg"
   measure bare "bare" 100 100 400 250 "$W/bare"
+  if [[ -n ${FLOORS:-} ]]; then
+    measure bare-track "bare-track" 100 100 400 250 "$W/bare" track
+    measure bare-paint "bare-paint" 100 100 400 250 "$W/bare" paint
+  fi
 done | tee "$W/results.txt"
 median() { awk -v p="$1" '$1 == p {print $2}' "$W/results.txt" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-for p in viewer-picture bare; do
+for p in viewer-picture bare ${FLOORS:+bare-track bare-paint}; do
   echo "$p: median $(median "$p") instructions a move ($ROUNDS rounds)"
 done
 awk -v v="$(median viewer-picture)" -v b="$(median bare)" 'BEGIN {if (b > 0) printf "ratio of medians: %.2f\n", v / b}'

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "viewer/label_cells.h"
 #include "window/controls.h"
 #include "window/form1.h"
 #include "window/frame_pacer.h"
@@ -39,8 +40,81 @@ private:
     std::function<void()> run_;
 };
 
+// One row of the magnifier: runs of `Zoom` box columns each show one picture pixel, read by
+// `read` (or the background past the picture's sides), from the picture column `first` on;
+// the first and the last run may be cut by the box's sides.
+template <int Zoom, typename Read>
+void fillRow(QRgb* to, int first, int firstCount, int inner, int lastCount, unsigned limit,
+             QRgb background, Read read) {
+    const auto at = [&](int sx) { return unsigned(sx) < limit ? read(sx) : background; };
+    to = std::fill_n(to, firstCount, at(first));
+    // The inner runs show the columns from `first` + 1 on: those inside the picture are read
+    // without a test each, those past its sides are the background.
+    const int from = first + 1;
+    const int before = std::clamp(-from, 0, inner);
+    const int inside = std::clamp(int(limit) - from, before, inner);
+    to = std::fill_n(to, before * Zoom, background);
+    for (int sx = from + before; sx < from + inside; ++sx) {
+        const QRgb pixel = read(sx);
+        for (int k = 0; k < Zoom; ++k)  // a constant count, written out by the compiler
+            *to++ = pixel;
+    }
+    to = std::fill_n(to, (inner - inside) * Zoom, background);
+    std::fill_n(to, lastCount, at(from + inner));
+}
+
+template <typename Read>
+void fillRowAtZoom(int zoom, QRgb* to, int first, int firstCount, int inner, int lastCount,
+                   unsigned limit, QRgb background, Read read) {
+    switch (zoom) {
+        case 1:
+            return fillRow<1>(to, first, firstCount, inner, lastCount, limit, background, read);
+        case 2:
+            return fillRow<2>(to, first, firstCount, inner, lastCount, limit, background, read);
+        case 3:
+            return fillRow<3>(to, first, firstCount, inner, lastCount, limit, background, read);
+        case 4:
+            return fillRow<4>(to, first, firstCount, inner, lastCount, limit, background, read);
+        default:
+            return fillRow<5>(to, first, firstCount, inner, lastCount, limit, background, read);
+    }
+}
+
 int floorDiv(int a, int b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+// Writes `value` in decimal, with its minus sign, as QString::arg does; returns the end. The
+// texts follow every pointer move, so they are put together without formatting machinery.
+char16_t* putNumber(char16_t* to, int value) {
+    char16_t digits[10];
+    int count = 0;
+    unsigned rest = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0) *to++ = u'-';
+    while (count > 0)
+        *to++ = digits[--count];
+    return to;
+}
+
+int pixelsToCentimetresIn(int pixels, CoordUnit unit) {
+    return unit == CoordUnit::Centimetres ? pixelsToCentimetres(pixels) : pixels;
+}
+
+// "a,b", "a*b", or in centimetres "a,bcm".
+QString pairText(int a, char16_t between, int b, CoordUnit unit) {
+    char16_t text[32];
+    char16_t* end = putNumber(text, pixelsToCentimetresIn(a, unit));
+    *end++ = between;
+    end = putNumber(end, pixelsToCentimetresIn(b, unit));
+    if (unit == CoordUnit::Centimetres) {
+        *end++ = u'c';
+        *end++ = u'm';
+    }
+    return QString(reinterpret_cast<const QChar*>(text), end - text);
 }
 
 }  // namespace
@@ -54,19 +128,11 @@ int pixelsToCentimetres(int pixels) {
 }
 
 QString pointerText(QPoint pointer, CoordUnit unit) {
-    if (unit == CoordUnit::Centimetres)
-        return QStringLiteral("%1,%2cm")
-            .arg(pixelsToCentimetres(pointer.x()))
-            .arg(pixelsToCentimetres(pointer.y()));
-    return QStringLiteral("%1,%2").arg(pointer.x()).arg(pointer.y());
+    return pairText(pointer.x(), u',', pointer.y(), unit);
 }
 
 QString pictureSizeText(QSize size, CoordUnit unit) {
-    if (unit == CoordUnit::Centimetres)
-        return QStringLiteral("%1*%2cm")
-            .arg(pixelsToCentimetres(size.width()))
-            .arg(pixelsToCentimetres(size.height()));
-    return QStringLiteral("%1*%2").arg(size.width()).arg(size.height());
+    return pairText(size.width(), u'*', size.height(), unit);
 }
 
 QString noPictureText(CoordUnit unit) {
@@ -78,7 +144,14 @@ QString unitChangedText(CoordUnit unit) {
 }
 
 QString colourText(QRgb colour) {
-    return QStringLiteral(" %1, %2, %3").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
+    char16_t text[16];
+    char16_t* end = text;
+    for (int component : {qRed(colour), qGreen(colour), qBlue(colour)}) {
+        if (end != text) *end++ = u',';
+        *end++ = u' ';
+        end = putNumber(end, component);
+    }
+    return QString(reinterpret_cast<const QChar*>(text), end - text);
 }
 
 QString noColourText() {
@@ -121,6 +194,8 @@ Inspector::Inspector(MainContext& context, QObject* parent)
       x_(context),
       beforeOtherEvents_(std::make_unique<BeforeOtherEvents>([this] { showHeldPointer(); })) {
     MainControls& c = x_.c;
+    coordinatesCells_ = std::make_unique<LabelCells>(*c.label4);
+    numbersCells_ = std::make_unique<LabelCells>(*c.label5);
     connect(c.label4, &ClickLabel::mousePressed, this, &Inspector::coordinatesPressed);
     connect(c.label5, &ClickLabel::mousePressed, this, &Inspector::numbersPressed);
     connect(c.label8, &ClickLabel::mousePressed, this, &Inspector::barsPressed);
@@ -128,11 +203,17 @@ Inspector::Inspector(MainContext& context, QObject* parent)
     // it tracks the pointer; controls that track it keep their moves to themselves.
     x_.form.setMouseTracking(true);
     x_.form.installEventFilter(this);
+    // The unit and the zoom are read on every move: kept here, and read again whenever a tag
+    // changes.
+    c.label4->installEventFilter(this);
+    c.label6->installEventFilter(this);
+    readTags();
 }
 
 Inspector::~Inspector() = default;
 
 bool Inspector::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange) readTags();
     if (watched == &x_.form && event->type() == QEvent::MouseMove) noPictureMove();
     return QObject::eventFilter(watched, event);
 }
@@ -145,7 +226,12 @@ void Inspector::timerEvent(QTimerEvent* event) {
 }
 
 CoordUnit Inspector::unit() const {
-    return coordUnitFromTag(tagOf(x_.c.label4));
+    return unit_;
+}
+
+void Inspector::readTags() {
+    unit_ = coordUnitFromTag(tagOf(x_.c.label4));
+    zoom_ = qBound(1, tagOf(x_.c.label6).toInt(), 5);
 }
 
 void Inspector::noPictureMove() {
@@ -198,9 +284,11 @@ void Inspector::showPointer(QPoint pointer) {
     MainControls& c = x_.c;
     lastShown_.start();
     if (c.picture1->picture().isNull()) return;
+    coordinatesCells_->arm();
+    numbersCells_->arm();
     // The pixel and the magnifier's rows below it, where the picture's last rows are still
     // being decoded.
-    const int zoom = qBound(1, tagOf(c.label6).toInt(), 5);
+    const int zoom = zoom_;
     if (x_.pictureRows && !x_.pictureRows(pointer.y() + c.picture4->height() / zoom + 2)) return;
     c.label4->setText(pointerText(pointer, unit()));
 
@@ -225,7 +313,7 @@ void Inspector::setBars(QRgb colour) {
 void Inspector::paintMagnifier(QPoint pointer) {
     MainControls& c = x_.c;
     const QSize box = c.picture4->size();
-    const int zoom = qBound(1, tagOf(c.label6).toInt(), 5);
+    const int zoom = zoom_;
     const QImage& shown = c.picture1->canvas();
     QImage& canvas = c.picture4->canvas();
     if (canvas.format() != QImage::Format_RGB32) canvas.convertTo(QImage::Format_RGB32);
@@ -234,13 +322,19 @@ void Inspector::paintMagnifier(QPoint pointer) {
     // Where the rectangle reaches past the picture, the picture box's white background shows,
     // so no part of the last view is left behind.
     const QRgb background = c.picture1->background().rgb();
-    columns_.resize(size_t(qMax(width, 0)));
-    for (int i = 0; i < width; ++i)
-        columns_[size_t(i)] = magnifiedPixel(pointer.x(), i, box.width(), zoom);
+    // Box columns come in runs of `zoom` that show one picture column each, but for the first
+    // and the last, which the box's sides may cut.
+    const int first = magnifiedPixel(pointer.x(), 0, box.width(), zoom);
+    int firstCount = 0;
+    while (firstCount < width &&
+           magnifiedPixel(pointer.x(), firstCount, box.width(), zoom) == first)
+        ++firstCount;
+    const int inner = (width - firstCount) / zoom;
+    const int lastCount = width - firstCount - inner * zoom;
     // An opaque picture's rows are read directly; others go through the pixel's colour.
     const bool direct = shown.format() == QImage::Format_RGB32;
     const bool packed = shown.format() == QImage::Format_RGB888;
-    const int* columns = columns_.data();
+    const auto limit = unsigned(shown.width());
     uchar* const bits = canvas.bits();  // detached once, not on every row
     const qsizetype stride = canvas.bytesPerLine();
     const QRgb* previous = nullptr;  // the row above, and the picture row it shows
@@ -259,28 +353,19 @@ void Inspector::paintMagnifier(QPoint pointer) {
             std::fill(line, line + width, background);
             continue;
         }
+        const uchar* from = shown.constScanLine(sy);
+        const auto row = [&](auto read) {
+            fillRowAtZoom(zoom, line, first, firstCount, inner, lastCount, limit, background, read);
+        };
         if (direct) {
-            const auto* from = reinterpret_cast<const QRgb*>(shown.constScanLine(sy));
-            const auto limit = unsigned(shown.width());
-            for (int i = 0; i < width; ++i) {
-                const int sx = columns[i];
-                line[i] = unsigned(sx) < limit ? from[sx] | 0xff000000u : background;
-            }
-            continue;
-        }
-        if (packed) {
-            const uchar* from = shown.constScanLine(sy);
-            const auto limit = unsigned(shown.width());
-            for (int i = 0; i < width; ++i) {
-                const int sx = columns[i];
+            row([from](int sx) { return reinterpret_cast<const QRgb*>(from)[sx] | 0xff000000u; });
+        } else if (packed) {
+            row([from](int sx) {
                 const uchar* rgb = from + 3 * sx;
-                line[i] = unsigned(sx) < limit ? qRgb(rgb[0], rgb[1], rgb[2]) : background;
-            }
-            continue;
-        }
-        for (int i = 0; i < width; ++i) {
-            const QPoint from(columns[i], sy);
-            line[i] = shown.valid(from) ? shownPixel(shown, from, background) : background;
+                return qRgb(rgb[0], rgb[1], rgb[2]);
+            });
+        } else {
+            row([&](int sx) { return shownPixel(shown, QPoint(sx, sy), background); });
         }
     }
     magnifierEmpty_ = false;

@@ -20,6 +20,8 @@ class QMouseEvent;
 
 namespace mofu {
 
+class LabelCells;
+
 // ---- Pure parts ------------------------------------------------------------------------------
 
 enum class CoordUnit { Pixels, Centimetres };
@@ -79,6 +81,7 @@ private:
     void holdPointer(QPoint pointer);
     void showHeldPointer();
     CoordUnit unit() const;
+    void readTags();
     void setBars(QRgb colour);
     void paintMagnifier(QPoint pointer);
     void coordinatesPressed(QMouseEvent* event);
@@ -91,7 +94,11 @@ private:
     QBasicTimer held_;         // runs while a pointer place waits for the next frame
     QPoint heldAt_;
     std::unique_ptr<QObject> beforeOtherEvents_;  // shows the held place first
-    std::vector<int> columns_;  // the picture column under each column of the magnifier
+    CoordUnit unit_ = CoordUnit::Pixels;
+    int zoom_ = 3;
+    // The coordinates and the colour numbers change on every move: painted from kept glyphs.
+    std::unique_ptr<LabelCells> coordinatesCells_;
+    std::unique_ptr<LabelCells> numbersCells_;
 };
 
 }  // namespace mofu

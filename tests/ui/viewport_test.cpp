@@ -413,6 +413,10 @@ private slots:
         QTest::addColumn<bool>("jpeg");  // held as three bytes a pixel
         QTest::newRow("zoom 1") << 1 << QPoint(30, 40) << false;
         QTest::newRow("zoom 5") << 5 << QPoint(30, 40) << false;
+        // Between, the runs of box columns cut by the box's sides differ with the zoom.
+        QTest::newRow("zoom 2") << 2 << QPoint(31, 40) << false;
+        QTest::newRow("zoom 3 near the far corner") << 3 << QPoint(78, 88) << false;
+        QTest::newRow("zoom 4") << 4 << QPoint(30, 41) << false;
         QTest::newRow("zoom 1 at the corner") << 1 << QPoint(0, 0) << false;
         QTest::newRow("jpeg, zoom 5") << 5 << QPoint(30, 40) << true;
         QTest::newRow("jpeg, zoom 1 at the corner") << 1 << QPoint(0, 0) << true;

@@ -46,6 +46,9 @@ TEST(Inspector, CoordinateTexts) {
         {pointerText({12, 34}, Px), "12,34"},
         {pointerText({47, 48}, Cm), "0,1cm"},
         {pointerText({1234, 5}, Px), "1234,5"},  // no thousands separator, no blanks
+        {pointerText({-1, 5}, Px), "-1,5"},      // a place just outside the picture
+        {pointerText({-1, 5}, Cm), "-1,0cm"},
+        {pictureSizeText({2147483647, 1000000}, Px), "2147483647*1000000"},
         {pictureSizeText({640, 480}, Px), "640*480"},
         {pictureSizeText({640, 480}, Cm), "13*10cm"},
         {pictureSizeText({1, 1}, Cm), "0*0cm"},
