@@ -19,9 +19,11 @@ constexpr int GameOuterHeight = 500;
 
 QImage checkerTile() {
     QImage tile(84, 84, QImage::Format_RGB32);
-    for (int y = 0; y < 84; ++y)
+    for (int y = 0; y < 84; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(tile.scanLine(y));
         for (int x = 0; x < 84; ++x)
-            tile.setPixel(x, y, ((x / 7 + y / 7) % 2) ? qRgb(255, 255, 255) : qRgb(192, 192, 192));
+            row[x] = ((x / 7 + y / 7) % 2) ? qRgb(255, 255, 255) : qRgb(192, 192, 192);
+    }
     return tile;
 }
 
