@@ -17,6 +17,7 @@
 #include "reader_host/reader_host.h"
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
+#include "viewer/png_rows.h"
 
 namespace mofu {
 
@@ -326,7 +327,7 @@ DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher) {
     } else if (readInProgram(data)) {
         if (const int error = file.read(&data, file.size() - data.size()); error != ErrNone)
             return {QImage(), error};
-        picture = decodeByContent(data);
+        picture = looksLikePng(data) ? decodePng(data, watcher) : decodeByContent(data);
     } else {
         // A stranger's format is read by the helper from the open file; the program reads the
         // bytes itself only to play an animation, whose frames the helper decodes.

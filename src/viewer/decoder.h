@@ -47,10 +47,26 @@ struct DecodedPicture {
     QByteArray animation;
 };
 
-// Told of a JPEG's rows as they are decoded, where they are its final pixels: the picture being
-// filled (its rows below `rows` not yet written) and how many rows are done. Returning false
-// stops the decoding, which then yields an invalid picture.
-using RowWatcher = std::function<bool(const QImage& picture, int rows)>;
+// Told of a picture's progress while it is decoded on a worker thread, for the formats that can
+// be shown before their end (a sequential JPEG, a PNG). Each function returns false to stop the
+// decoding, which then yields an invalid picture.
+struct RowWatcher {
+    // Rows [0, rows) of `picture` hold their final pixels; the rows below are not written yet.
+    // `picture` shares the buffer the decoder goes on writing.
+    std::function<bool(const QImage& picture, int rows)> rows;
+    // `picture` holds a whole coarse frame (a progressive JPEG's first scan, an interlaced PNG's
+    // first pass, spread over the pixels the later ones fill): a preview, not the picture.
+    std::function<bool(const QImage& picture)> preview;
+    // Asked before the preview's pixels are overwritten; returns once the preview is no longer
+    // read, from when on only rows reported by `rows` are.
+    std::function<bool()> overwrite;
+    // Asked between pieces of work that write no pixels (a progressive JPEG's later scans).
+    std::function<bool()> goOn;
+
+    explicit operator bool() const { return bool(rows); }
+    bool wantsPreview() const { return rows && preview && overwrite; }
+    bool going() const { return !goOn || goOn(); }
+};
 
 // Reads and decodes the file at `path`; `watcher`, when given, is told of the rows as they come.
 DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher = {});
