@@ -1,7 +1,6 @@
 #include "viewer/picture_view.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -50,6 +49,12 @@ PictureView::PictureView(MainContext& context, SizeDisplay& size, QObject* paren
 PictureView::~PictureView() = default;
 
 bool PictureView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == x_.c.picture1 && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        pointer_ = move->buttons() == Qt::NoButton ? move->position() : QPointF(-1, -1);
+    } else if (watched == x_.c.picture1 && event->type() == QEvent::Leave) {
+        pointer_ = QPointF(-1, -1);
+    }
     if (event->type() == QEvent::Paint && watched == x_.c.picture1) {
         // Rows past the first frame are painted once decoded: a drag or a larger window waits
         // for the rows it uncovers, never for the whole picture.
@@ -235,10 +240,9 @@ void PictureView::rowsDone() {
 // the final pixels, as if the pointer had moved where it is.
 void PictureView::showPointerAgain() {
     PictureBox* picture = x_.c.picture1;
-    if (!picture->underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
-    const QPointF at = picture->mapFromGlobal(QPointF(QCursor::pos()));
-    QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     QGuiApplication::keyboardModifiers());
+    if (pointer_.x() < 0) return;  // not over the picture, or dragging it
+    QMouseEvent move(QEvent::MouseMove, pointer_, picture->mapToGlobal(pointer_), Qt::NoButton,
+                     Qt::NoButton, QGuiApplication::keyboardModifiers());
     QCoreApplication::sendEvent(picture, &move);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointF>
 #include <QTimer>
 
 #include <memory>
@@ -64,7 +65,8 @@ private:
     // until its final rows are written over it: once it has been painted, or after a moment.
     bool previewPainted_ = false;
     QElapsedTimer previewShown_;
-    int rowsShown_ = -1;  // final rows painted over the preview so far; -1: none to paint
+    int rowsShown_ = -1;       // final rows painted over the preview so far; -1: none to paint
+    QPointF pointer_{-1, -1};  // the pointer over the picture, no button held; (-1, -1): not
 };
 
 }  // namespace mofu
