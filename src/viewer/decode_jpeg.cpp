@@ -537,14 +537,16 @@ DecodedPicture decodeBands(JpegRows& rows, const RowWatcher& watcher) {
 // file is absorbed; then the last pass over the preview's pixels, a band at a time.
 DecodedPicture decodeProgressive(JpegRows& rows, const RowWatcher& watcher) {
     if (!rows.previewFirstScans()) return rows.finish();
-    if (!rows.inputComplete() && !watcher.preview(rows.picture())) return invalidPicture();
+    // A file whose first scans are all it holds has no preview: its one look is the picture.
+    const bool preview = !rows.inputComplete();
+    if (preview && !watcher.preview(rows.picture())) return invalidPicture();
     constexpr int kUnits = 8;  // iMCU rows absorbed between two looks for a stop
     for (int got = 0; got == 0;) {
         got = rows.absorb(kUnits);
         if (got < 0) return rows.finish();
         if (!watcher.going()) return invalidPicture();
     }
-    if (!watcher.overwrite()) return invalidPicture();
+    if (preview && !watcher.overwrite()) return invalidPicture();
     if (!rows.startFinalPass()) return rows.finish();
     return decodeBands(rows, watcher);
 }

@@ -76,6 +76,8 @@ bool RowDecode::showPreview(const QImage& image) {
 
 bool RowDecode::awaitOverwrite() {
     std::unique_lock lock(mutex_);
+    // Without a preview there is nothing to overwrite, and nobody waits to let it go.
+    if (!preview_) return !stop_.load(std::memory_order_relaxed);
     wantsOverwrite_ = true;
     overwrite_.wait(lock,
                     [&] { return overwriteAllowed_ || stop_.load(std::memory_order_relaxed); });

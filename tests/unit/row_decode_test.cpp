@@ -110,6 +110,11 @@ TEST_F(RowDecodeTest, OtherFilesComeOutAsTheWholeDecode) {
         "MM\x00\x2A\x00\x00\x00\x08"
         "\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
         "\x00\x00\x00\x00";
+    // Its first scan and then the end: the first look is all there is (and no preview).
+    const qsizetype secondScan =
+        progressive.indexOf("\xFF\xDA", progressive.indexOf("\xFF\xDA") + 2);
+    ASSERT_GT(secondScan, 0);
+    const QByteArray firstScanOnly = progressive.left(secondScan) + QByteArray("\xFF\xD9", 2);
     const QByteArray turned =
         progressive.left(2) + QByteArray(exif, sizeof exif - 1) + progressive.mid(2);
     const struct {
@@ -119,6 +124,7 @@ TEST_F(RowDecodeTest, OtherFilesComeOutAsTheWholeDecode) {
         {"cut.jpg", baseline.left(baseline.size() * 2 / 3)},
         {"cut progressive.jpg", progressive.left(progressive.size() * 2 / 3)},
         {"turned progressive.jpg", turned},
+        {"first scan only.jpg", firstScanOnly},
         {"garbage.jpg", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(5000, '\x55')},
     };
     for (const auto& c : cases) {
