@@ -4,7 +4,8 @@
 //
 // Readers: libjpeg-turbo for JPEG (read from the file a chunk at a time, with the EXIF
 // orientation applied; held as three bytes a pixel unless its profile is converted), Qt's image
-// readers for BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and
+// readers for BMP (also run-length encoded), GIF, PNG (the picture on show: libpng row by row,
+// laid out as Qt's reader lays it out), ICO/CUR (the largest entry), XBM, TIFF and
 // the extra plugins (WebP, TGA…), our own metafile players for WMF and EMF, a small reader of
 // our own for ANI (the first frame), and libavif, libheif and libjxl for AVIF, HEIC/HEIF and
 // JPEG XL (opened on the first such file). A picture that carries a colour profile is converted
