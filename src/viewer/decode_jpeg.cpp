@@ -220,7 +220,7 @@ struct Result {
 // The header, up to the first row, in the C style the library's jumps require: no object with a
 // destructor is created between setjmp and the return.
 bool startDecoding(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSize,
-                   bool previewWanted, Result& result) {
+                   const RowWatcher* preview, Result& result) {
     if (setjmp(errors.back)) return false;
     jpeg_create_decompress(info);
     info->src = &source.manager;
@@ -262,7 +262,8 @@ bool startDecoding(j_decompress_ptr info, Errors& errors, Source& source, qint64
     // A progressive picture whose rows come out as its final pixels can be output once from its
     // first scans, as a preview, and again from all of them: the same coefficients, so the same
     // last pass as a single decode's.
-    result.buffered = previewWanted && result.progressive && !result.converted &&
+    result.buffered = preview && preview->wantsPreview(qint64(result.width) * result.height) &&
+                      result.progressive && !result.converted &&
                       exifOrientation(result.markers) == 1;
     info->buffered_image = result.buffered ? TRUE : FALSE;
     jpeg_start_decompress(info);
@@ -396,7 +397,8 @@ struct JpegRows::State {
     }
 };
 
-JpegRows::JpegRows(const JpegBytes& input, bool previewWanted) : s_(std::make_unique<State>()) {
+JpegRows::JpegRows(const JpegBytes& input, const RowWatcher* preview)
+    : s_(std::make_unique<State>()) {
     State& s = *s_;
     s.bytes = input;
     if (input.fd >= 0) s.bytes.fd = ::fcntl(input.fd, F_DUPFD_CLOEXEC, 0);
@@ -417,7 +419,7 @@ JpegRows::JpegRows(const JpegBytes& input, bool previewWanted) : s_(std::make_un
     // A file cut short is only found out at its end: it is shown neither by rows nor by preview.
     s.endsRight = endsWithEndOfImage(s.bytes);
     s.started = startDecoding(&s.info, s.errors, s.source, input.fileSize,
-                              previewWanted && s.endsRight, s.result);
+                              s.endsRight ? preview : nullptr, s.result);
     s.failed = !s.started;
     if (!s.started) return;
     s.finalPass = !s.result.buffered;
@@ -554,7 +556,7 @@ DecodedPicture decodeProgressive(JpegRows& rows, const RowWatcher& watcher) {
 }  // namespace
 
 DecodedPicture decodeJpeg(const JpegBytes& input, const RowWatcher& watcher) {
-    JpegRows rows(input, watcher.wantsPreview());
+    JpegRows rows(input, &watcher);
     if (rows.needsWholeFile()) return decodeWhole(input);
     if (rows.buffered()) return decodeProgressive(rows, watcher);
     if (!watcher || !rows.rowsAreFinal()) {

@@ -48,6 +48,10 @@ struct DecodedPicture {
     QByteArray animation;
 };
 
+// Below this many pixels a picture is decoded in a moment: it is shown when done, never first
+// as a preview that would only flash by.
+inline constexpr qint64 kPreviewPixels = qint64(1) << 20;
+
 // Told of a picture's progress while it is decoded on a worker thread, for the formats that can
 // be shown before their end (a sequential JPEG, a PNG). Each function returns false to stop the
 // decoding, which then yields an invalid picture.
@@ -63,9 +67,13 @@ struct RowWatcher {
     std::function<bool()> overwrite;
     // Asked between pieces of work that write no pixels (a progressive JPEG's later scans).
     std::function<bool()> goOn;
+    // The fewest pixels a picture has for a preview to be made of it.
+    qint64 previewFrom = kPreviewPixels;
 
     explicit operator bool() const { return bool(rows); }
-    bool wantsPreview() const { return rows && preview && overwrite; }
+    bool wantsPreview(qint64 pixels) const {
+        return rows && preview && overwrite && pixels >= previewFrom;
+    }
     bool going() const { return !goOn || goOn(); }
 };
 

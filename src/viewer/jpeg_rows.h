@@ -14,9 +14,10 @@ namespace mofu::decode {
 class JpegRows {
 public:
     // Reads the header of `input`. Its descriptor is duplicated and kept, so the rest of the
-    // file can be read after the caller has closed its own. With `previewWanted`, a progressive
-    // picture that would be final as it comes out is decoded in buffered mode (see buffered()).
-    explicit JpegRows(const JpegBytes& input, bool previewWanted = false);
+    // file can be read after the caller has closed its own. Where `preview` wants one of its
+    // size, a progressive picture that would be final as it comes out is decoded in buffered
+    // mode (see buffered()).
+    explicit JpegRows(const JpegBytes& input, const RowWatcher* preview = nullptr);
     ~JpegRows();
     JpegRows(const JpegRows&) = delete;
     JpegRows& operator=(const JpegRows&) = delete;

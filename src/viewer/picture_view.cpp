@@ -215,10 +215,10 @@ void PictureView::rowsDone() {
     rowsShown_ = -1;
     MainControls& c = x_.c;
     if (done.error == ErrNone) {
-        if (done.image.constBits() != c.picture1->picture().constBits())
+        // Over a preview the box is given the picture again, so that nothing it made of the
+        // preview (a canvas of its own, a part not yet painted over) outlives it.
+        if (overPreview || done.image.constBits() != c.picture1->picture().constBits())
             c.picture1->setPicture(done.image);
-        else if (overPreview)
-            c.picture1->update();
         c.image1->setPicture(done.image);
         if (overPreview) showPointerAgain();
         if (neighboursWaiting_) decodeNeighbours();

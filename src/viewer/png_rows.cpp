@@ -319,7 +319,7 @@ DecodedPicture decodePng(const QByteArray& data, const RowWatcher& watcher) {
     const qsizetype stride = image.bytesPerLine();
 
     const int band = bandRows(l.width);
-    const bool preview = l.passes > 1 && watcher.wantsPreview();
+    const bool preview = l.passes > 1 && watcher.wantsPreview(qint64(l.width) * l.height);
     for (int pass = 0; pass < l.passes; ++pass) {
         const bool last = pass == l.passes - 1;
         const bool spread = preview && pass == 0;

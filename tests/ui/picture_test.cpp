@@ -311,9 +311,15 @@ private slots:
     void previewIsReplacedByTheWholeDecode_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
         const QSize size(900, 1500);
-        QTest::newRow("progressive JPEG") << "photo.jpg" << noisyJpegBytes(size, true);
-        QTest::newRow("interlaced PNG") << "photo.png" << pngBytesOf(noisyPicture(size), true);
+        QTest::newRow("progressive JPEG") << "photo.jpg" << noisyJpegBytes(size, true) << size;
+        QTest::newRow("interlaced PNG")
+            << "photo.png" << pngBytesOf(noisyPicture(size), true) << size;
+        // Wider than the viewport and not as high.
+        const QSize wide(4000, 300);
+        QTest::newRow("wide interlaced PNG")
+            << "wide.png" << pngBytesOf(noisyPicture(wide), true) << wide;
     }
 
     // A progressive JPEG or an interlaced PNG is shown at once as a preview (its first scans,
@@ -323,6 +329,8 @@ private slots:
     void previewIsReplacedByTheWholeDecode() {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        const QString sizeText = QString("%1*%2").arg(size.width()).arg(size.height());
         AppFixture f;
         const QString folder = startWithFiles(f, {{name, bytes}});
         auto* picture = f.find<PictureBox>("Picture1");
@@ -330,8 +338,8 @@ private slots:
         const DecodedPicture whole = decodePicture(folder + name);
         QCOMPARE(whole.error, 0);
         clickEntry(f.find<FileList>("File1"), 0);
-        QCOMPARE(picture->size(), QSize(900, 1500));
-        QCOMPARE(text(f, "Label4"), QString("900*1500"));
+        QCOMPARE(picture->size(), size);
+        QCOMPARE(text(f, "Label4"), sizeText);
         QCOMPARE(text(f, "Label7"), name);
         QCOMPARE(f.spoken(), loadedLine(name));
         QVERIFY(picture->picture() != whole.image);  // the preview
@@ -342,7 +350,7 @@ private slots:
             colourText(shownPixel(whole.image, at, picture->background().rgb()));
         QTest::mouseMove(picture, at - QPoint(1, 1));  // a move, whatever the last test left
         QTest::mouseMove(picture, at);
-        QTRY_VERIFY(!text(f, "Label5").isEmpty() && text(f, "Label4") != "900*1500");
+        QTRY_VERIFY(!text(f, "Label5").isEmpty() && text(f, "Label4") != sizeText);
 
         QTRY_VERIFY_WITH_TIMEOUT(!overview->picture().isNull(), 20000);
         QCOMPARE(RowDecode::threadsAlive(), 0);
@@ -354,6 +362,18 @@ private slots:
                 QCOMPARE(QColor(painted.pixel(x, y)), QColor(whole.image.pixel(x, y)));
         // The colour under the pointer is read again from the final picture, without a move.
         QCOMPARE(text(f, "Label5"), finalColour);
+    }
+
+    // A small picture is decoded in a moment: it is shown when done, with no preview first.
+    void smallInterlacedPngIsShownWhole() {
+        AppFixture f;
+        const QString folder =
+            startWithFiles(f, {{"small.png", pngBytesOf(noisyPicture(QSize(300, 200)), true)}});
+        const DecodedPicture whole = decodePicture(folder + "small.png");
+        clickEntry(f.find<FileList>("File1"), 0);
+        QCOMPARE(f.find<PictureBox>("Picture1")->picture(), whole.image);
+        QCOMPARE(f.find<ImageBox>("Image1")->picture(), whole.image);
+        QCOMPARE(RowDecode::threadsAlive(), 0);
     }
 
     // Pictures left before their last row cost nothing more: stepping through fifty at

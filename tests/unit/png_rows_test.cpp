@@ -11,32 +11,40 @@
 
 #include "picture_files.h"
 #include "png_writer.h"
+#include "viewer/colour_profile.h"
 #include "viewer/decoder.h"
+#include "viewer/png_rows.h"
 #include "viewer/row_decode.h"
 
 namespace mofu {
 namespace {
 
-// What the viewer sees of a file decoded on the worker: whether a preview came first (and a
-// copy of it), and the picture once the preview was let go.
+// What a watcher of the reader sees (a preview, of any size, and a copy of it) and the picture
+// it ends with, its colours converted as the loader converts them.
 struct Seen {
     bool preview = false;
     QImage previewImage;
+    int rows = 0;  // reported final (none for a file read whole)
     DecodedPicture result;
 };
 
-Seen decodeAsShown(const QString& path) {
+Seen decodeWatched(const QByteArray& data) {
     Seen seen;
-    RowDecode rows(path);
-    rows.waitFor(1);
-    if (rows.previewShown()) {
+    RowWatcher watcher;
+    watcher.rows = [&seen](const QImage& image, int rows) {
+        EXPECT_TRUE(rows > seen.rows && rows <= image.height());
+        seen.rows = rows;
+        return true;
+    };
+    watcher.preview = [&seen](const QImage& image) {
         seen.preview = true;
-        seen.previewImage = rows.picture().copy();  // the worker writes nothing until let go
-        rows.allowOverwrite();
-    }
-    rows.waitFor(INT_MAX);
-    EXPECT_TRUE(rows.finished());
-    seen.result = rows.result();
+        seen.previewImage = image.copy();
+        return true;
+    };
+    watcher.overwrite = [] { return true; };
+    watcher.previewFrom = 0;
+    seen.result = decode::decodePng(data, watcher);
+    decode::convertToSrgb(seen.result.image);
     return seen;
 }
 
@@ -115,15 +123,15 @@ TEST_F(PngRowsTest, EveryKindIsTheWholeDecodesPicture) {
                              std::to_string(size.width()) + "x" + std::to_string(size.height()));
                 const QByteArray bytes = pngBytes(kind, size);
                 ASSERT_FALSE(bytes.isEmpty());
-                const QString path = write("kind.png", bytes);
-                const DecodedPicture whole = decodePicture(path);
+                const DecodedPicture whole = decodePictureData(bytes);
                 ASSERT_EQ(whole.error, 0);
-                const Seen seen = decodeAsShown(path);
+                const Seen seen = decodeWatched(bytes);
                 expectSameAsWhole(seen, whole);
                 // A profile or a gamma is converted after the last row: read whole, no preview.
                 const bool converted = QByteArray(kind.colourChunk).startsWith("gAMA") ||
                                        QByteArray(kind.colourChunk) == "iCCP";
                 EXPECT_EQ(seen.preview, interlaced && !converted);
+                EXPECT_EQ(seen.rows, converted ? 0 : size.height());
                 if (seen.preview) expectFirstPassPreview(seen.previewImage, whole.image);
             }
         }
@@ -217,8 +225,7 @@ TEST_F(PngRowsTest, DamagedFilesAreJudgedAsTheWholeDecodeJudgesThem) {
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (interlaced ? ", Adam7" : ""));
-            const QString path = write("damaged.png", c.bytes);
-            expectSameAsWhole(decodeAsShown(path), decodePicture(path));
+            expectSameAsWhole(decodeWatched(c.bytes), decodePictureData(c.bytes));
         }
     }
 }
@@ -241,8 +248,11 @@ TEST_F(PngRowsTest, InstalledPicturesAreTheWholeDecodesPictures) {
         const bool known = files[i].endsWith("libpng-dev/examples/pngtest.png");
         if (i % 10 != 0 && !known) continue;
         SCOPED_TRACE(files[i].toStdString());
+        QFile file(files[i]);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = file.readAll();
         const DecodedPicture whole = decodePicture(files[i]);
-        const Seen seen = decodeAsShown(files[i]);
+        const Seen seen = decodeWatched(bytes);
         expectSameAsWhole(seen, whole);
         ++compared;
         if (seen.preview) {
@@ -250,9 +260,9 @@ TEST_F(PngRowsTest, InstalledPicturesAreTheWholeDecodesPictures) {
             expectFirstPassPreview(seen.previewImage, whole.image);
         }
         if (whole.error == 0 && compared % 25 == 0) {
-            const QString again = write("again.png", pngBytesOf(whole.image, true));
-            const Seen seenAgain = decodeAsShown(again);
-            expectSameAsWhole(seenAgain, decodePicture(again));
+            const QByteArray again = pngBytesOf(whole.image, true);
+            const Seen seenAgain = decodeWatched(again);
+            expectSameAsWhole(seenAgain, decodePictureData(again));
             EXPECT_TRUE(seenAgain.preview);
         }
     }

@@ -63,7 +63,7 @@ TEST_F(RowDecodeTest, RowsAsTheyComeAreTheWholeDecodesRows) {
 // let go, the preview is overwritten in place by the picture a whole decode gives, and its
 // overview with it.
 TEST_F(RowDecodeTest, ProgressiveJpegPreviewThenTheWholeDecodesPicture) {
-    const QString path = write("progressive.jpg", noisyJpegBytes(QSize(800, 1200), true));
+    const QString path = write("progressive.jpg", noisyJpegBytes(QSize(1000, 1200), true));
     const DecodedPicture whole = decodePicture(path);
     ASSERT_EQ(whole.error, 0);
 
@@ -100,7 +100,7 @@ TEST_F(RowDecodeTest, ProgressiveJpegPreviewThenTheWholeDecodesPicture) {
 // end, and not previewed), a turned progressive JPEG, garbage, a missing file.
 
 TEST_F(RowDecodeTest, OtherFilesComeOutAsTheWholeDecode) {
-    const QImage picture = noisyPicture(QSize(300, 500));
+    const QImage picture = noisyPicture(QSize(1000, 1100));  // large enough for a preview
     const QByteArray baseline = noisyJpegBytes(picture.size());
     const QByteArray progressive = noisyJpegBytes(picture.size(), true);
     // An Exif block whose orientation (6) turns the picture a quarter, after the start marker.
