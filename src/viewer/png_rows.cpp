@@ -273,6 +273,15 @@ struct Png {
     ~Png() {
         png_destroy_read_struct(&png, &info, &end);
     }
+
+    // A chunk's data is held whole while it is read: a length no file of `bytes` can hold is
+    // refused at once (such a file fails either way, when its data runs out), rather than
+    // allocated and cleared first, two gigabytes for a few bytes that claim them. Up to 64 MB,
+    // what compressed text and profiles unpack to is allowed as Qt's reader allows it.
+    void limitChunks(qsizetype bytes) {
+        constexpr qsizetype kUnpackedChunk = qsizetype(64) << 20;
+        png_set_chunk_malloc_max(png, png_alloc_size_t(std::max(bytes, kUnpackedChunk)));
+    }
     Png(const Png&) = delete;
     Png& operator=(const Png&) = delete;
 };
@@ -300,6 +309,7 @@ DecodedPicture decodePng(const QByteArray& data, const RowWatcher& watcher) {
     if (!p.png || !p.info || !p.end) return {QImage(), ErrDecoderFailure};
     p.input.data = &data;
     png_set_read_fn(p.png, &p.input, readInput);
+    p.limitChunks(data.size());
     Layout l;
     if (!readHeader(p.png, p.info, l)) return invalidPicture();
     if (l.colourToConvert) return decodeWithQt(data, -1, "png");

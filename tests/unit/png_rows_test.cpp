@@ -206,6 +206,9 @@ TEST_F(PngRowsTest, DamagedFilesAreJudgedAsTheWholeDecodeJudgesThem) {
         const quint32 crc = crc32(badData.constData() + idat - 4, idatLength + 4);
         for (int i = 0; i < 4; ++i)
             badData[idat + idatLength + i] = char(crc >> (24 - 8 * i));
+        // A text chunk after the pixels whose length claims 100 MB the file does not hold.
+        QByteArray hugeText = good;
+        hugeText.insert(good.size() - 12, QByteArray("\x06\x40\x00\x00tEXtkey\0value", 16));
         QByteArray badZlibHeader = good;
         badZlibHeader[idat] = '\x00';
         const struct {
@@ -222,6 +225,7 @@ TEST_F(PngRowsTest, DamagedFilesAreJudgedAsTheWholeDecodeJudgesThem) {
             {"pixel data damaged, its CRC right", badData},
             {"a wrong deflate header", badZlibHeader},
             {"trailing bytes", good + QByteArray(100, '\x07')},
+            {"a text chunk claiming more than the file", hugeText},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (interlaced ? ", Adam7" : ""));
