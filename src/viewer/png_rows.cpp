@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 
 #include "viewer/decode_formats.h"
@@ -273,15 +274,6 @@ struct Png {
     ~Png() {
         png_destroy_read_struct(&png, &info, &end);
     }
-
-    // A chunk's data is held whole while it is read: a length no file of `bytes` can hold is
-    // refused at once (such a file fails either way, when its data runs out), rather than
-    // allocated and cleared first, two gigabytes for a few bytes that claim them. Up to 64 MB,
-    // what compressed text and profiles unpack to is allowed as Qt's reader allows it.
-    void limitChunks(qsizetype bytes) {
-        constexpr qsizetype kUnpackedChunk = qsizetype(64) << 20;
-        png_set_chunk_malloc_max(png, png_alloc_size_t(std::max(bytes, kUnpackedChunk)));
-    }
     Png(const Png&) = delete;
     Png& operator=(const Png&) = delete;
 };
@@ -303,13 +295,25 @@ int bandRows(int width) {
 
 }  // namespace
 
+bool pngChunksFit(const QByteArray& data) {
+    const uchar* p = bytes(data);
+    const qsizetype size = data.size();
+    for (qsizetype at = 8; at + 8 <= size;) {
+        const std::uint32_t length = be32(p + at);
+        if (length > std::uint64_t(size - at - 8)) return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0) break;
+        at += 12 + qsizetype(length);
+    }
+    return true;
+}
+
 DecodedPicture decodePng(const QByteArray& data, const RowWatcher& watcher) {
+    if (!pngChunksFit(data)) return invalidPicture();
     if (!watcher) return decodeWithQt(data, -1, "png");
     Png p;
     if (!p.png || !p.info || !p.end) return {QImage(), ErrDecoderFailure};
     p.input.data = &data;
     png_set_read_fn(p.png, &p.input, readInput);
-    p.limitChunks(data.size());
     Layout l;
     if (!readHeader(p.png, p.info, l)) return invalidPicture();
     if (l.colourToConvert) return decodeWithQt(data, -1, "png");

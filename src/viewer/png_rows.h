@@ -15,6 +15,12 @@
 
 namespace mofu::decode {
 
+// Whether every chunk of the PNG `data`, up to its end chunk, holds the bytes its length claims.
+// libpng sets aside (and clears) the bytes a chunk claims before it finds them missing: a few
+// bytes claiming two gigabytes took that much memory and seconds, to end as an invalid picture.
+// Such a file is refused as invalid at once: its reading could only fail when its data ran out.
+bool pngChunksFit(const QByteArray& data);
+
 // The PNG `data` (its signature checked already). With a watcher, its rows, and an interlaced
 // picture's preview, are reported as they come; without one, or for a file read whole, this is
 // Qt's reader. Errors as Qt's reader has them: anything cut short or corrupt is invalid (481).

@@ -12,6 +12,7 @@
 #include "picture_files.h"
 #include "png_writer.h"
 #include "viewer/colour_profile.h"
+#include "viewer/decode_formats.h"
 #include "viewer/decoder.h"
 #include "viewer/png_rows.h"
 #include "viewer/row_decode.h"
@@ -206,9 +207,6 @@ TEST_F(PngRowsTest, DamagedFilesAreJudgedAsTheWholeDecodeJudgesThem) {
         const quint32 crc = crc32(badData.constData() + idat - 4, idatLength + 4);
         for (int i = 0; i < 4; ++i)
             badData[idat + idatLength + i] = char(crc >> (24 - 8 * i));
-        // A text chunk after the pixels whose length claims 100 MB the file does not hold.
-        QByteArray hugeText = good;
-        hugeText.insert(good.size() - 12, QByteArray("\x06\x40\x00\x00tEXtkey\0value", 16));
         QByteArray badZlibHeader = good;
         badZlibHeader[idat] = '\x00';
         const struct {
@@ -225,13 +223,28 @@ TEST_F(PngRowsTest, DamagedFilesAreJudgedAsTheWholeDecodeJudgesThem) {
             {"pixel data damaged, its CRC right", badData},
             {"a wrong deflate header", badZlibHeader},
             {"trailing bytes", good + QByteArray(100, '\x07')},
-            {"a text chunk claiming more than the file", hugeText},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (interlaced ? ", Adam7" : ""));
-            expectSameAsWhole(decodeWatched(c.bytes), decodePictureData(c.bytes));
+            // Judged against Qt's reader itself, which reads a file whose chunks do not fit
+            // until its data runs out.
+            DecodedPicture qt = decode::decodeWithQt(c.bytes, -1, "png");
+            decode::convertToSrgb(qt.image);
+            expectSameAsWhole(decodeWatched(c.bytes), qt);
+            EXPECT_EQ(decodePictureData(c.bytes).error, qt.error);
         }
     }
+}
+
+// A chunk that claims more bytes than the file holds (here 1.9 GB, after the pixels) makes the
+// file invalid at once, as Qt's reader finds it once the data runs out (after setting aside and
+// clearing the 1.9 GB): on show, and read whole.
+TEST_F(PngRowsTest, AChunkClaimingMoreThanTheFileIsInvalid) {
+    QByteArray png = pngBytes({"RGB 8", PNG_COLOR_TYPE_RGB, 8}, QSize(30, 20));
+    png.insert(png.size() - 12, QByteArray("\x74\x00\x00\x25tEXtkey\0value", 16));
+    EXPECT_FALSE(decode::pngChunksFit(png));
+    EXPECT_EQ(decodeWatched(png).result.error, ErrInvalidPicture);
+    EXPECT_EQ(decodePictureData(png).error, ErrInvalidPicture);
 }
 
 // Pictures other programs wrote: the icons and pictures of the installed packages (each tenth,
