@@ -1,6 +1,9 @@
 // Decoding and showing a large photograph: our loader, and the whole click → picture, overview,
 // labels and gauge path of the running program, against a bare libturbojpeg decode of the same
-// bytes into a plain buffer, the least any JPEG viewer can do.
+// bytes into a plain buffer, the least any JPEG viewer can do. Then the first look the view can
+// paint of a progressive JPEG, a PNG and an interlaced PNG (a preview, or the rows a viewport
+// shows) against the whole decode it waited for before; run with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=N for medians.
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +17,18 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
+#include <QBuffer>
+#include <QImageWriter>
+
 #include "app_fixture.h"
+#include "png_writer.h"
 #include "viewer/decoder.h"
+#include "viewer/row_decode.h"
 #include "window/file_list.h"
 #include "window/form1.h"
 
@@ -32,9 +42,10 @@ struct Photo {
     QTemporaryDir dir;
     QString path;
     QByteArray bytes;
+    QImage image;
 
     Photo() {
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image = QImage(kWidth, kHeight, QImage::Format_RGB32);
         QRandomGenerator noise(42);
         for (int y = 0; y < kHeight; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -113,6 +124,79 @@ void BM_ShowPicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same photograph as a progressive JPEG, a PNG and an interlaced PNG, made once.
+enum Kind { ProgressiveJpeg, Png, InterlacedPng };
+
+const QString& sample(int kind) {
+    static const std::array<QString, 3> paths = [] {
+        const Photo& p = photo();
+        std::array<QString, 3> made{p.dir.filePath("progressive.jpg"), p.dir.filePath("photo.png"),
+                                    p.dir.filePath("interlaced.png")};
+        QImageWriter jpeg(made[ProgressiveJpeg], "jpeg");
+        jpeg.setQuality(90);
+        jpeg.setProgressiveScanWrite(true);
+        if (!jpeg.write(p.image) || !p.image.save(made[Png], "png")) std::abort();
+        QFile interlaced(made[InterlacedPng]);
+        if (!interlaced.open(QIODevice::WriteOnly) ||
+            interlaced.write(mofu::pngBytesOf(p.image, true)) <= 0)
+            std::abort();
+        return made;
+    }();
+    return paths[std::size_t(kind)];
+}
+
+void kindArguments(benchmark::internal::Benchmark* b) {
+    b->ArgName("kind")->Arg(ProgressiveJpeg)->Arg(Png)->Arg(InterlacedPng);
+}
+
+// What the view waited for before it could paint any of these: the whole decode.
+void BM_WholeDecode(benchmark::State& state) {
+    const QString& path = sample(int(state.range(0)));
+    for (auto _ : state) {
+        const mofu::DecodedPicture picture = mofu::decodePicture(path);
+        if (picture.error != 0) {
+            state.SkipWithError("decodePicture failed");
+            break;
+        }
+        benchmark::DoNotOptimize(picture.image.constBits());
+    }
+}
+BENCHMARK(BM_WholeDecode)->Apply(kindArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What it waits for now: the worker's first look, a preview or the rows of a 400-pixel
+// viewport. The worker is stopped after each (not timed).
+void BM_FirstLook(benchmark::State& state) {
+    const QString& path = sample(int(state.range(0)));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto rows = std::make_unique<mofu::RowDecode>(path);
+        if (!rows->waitFor(400)) {
+            state.SkipWithError("no first look");
+            break;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        rows.reset();
+    }
+}
+BENCHMARK(BM_FirstLook)->Apply(kindArguments)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// And the final picture by the same worker, its preview let go at once: what the first look
+// costs the end.
+void BM_FinalByRows(benchmark::State& state) {
+    const QString& path = sample(int(state.range(0)));
+    for (auto _ : state) {
+        mofu::RowDecode rows(path);
+        rows.waitFor(1);
+        rows.allowOverwrite();
+        if (!rows.waitFor(INT_MAX) || rows.result().error != 0) {
+            state.SkipWithError("no final picture");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FinalByRows)->Apply(kindArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

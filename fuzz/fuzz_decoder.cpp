@@ -13,6 +13,41 @@
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
 #include "viewer/frame_source.h"
+#include "viewer/png_rows.h"
+
+namespace {
+
+// A JPEG or PNG read as the picture on show is, its rows reported as they come and its preview
+// let go at once, is the picture the whole decode gives, or the same error.
+void checkByRows(const QByteArray& picture, mofu::DecodedPicture whole) {
+    using namespace mofu::decode;
+    const bool png = picture.startsWith("\x89PNG\r\n\x1a\n");
+    if (!png && !looksLikeJpeg(picture)) return;
+    int lastRows = 0;
+    mofu::RowWatcher watcher;
+    watcher.rows = [&lastRows](const QImage& image, int rows) {
+        if (rows < lastRows || rows > image.height())
+            mofu::fuzz::broken(QStringLiteral("rows reported out of order"));
+        lastRows = rows;
+        return true;
+    };
+    watcher.preview = [](const QImage& image) { return !image.isNull(); };
+    watcher.overwrite = [] { return true; };
+    mofu::DecodedPicture rows = png ? decodePng(picture, watcher)
+                                    : decodeJpeg(JpegBytes{picture, -1, picture.size()}, watcher);
+    convertToSrgb(rows.image);
+    mofu::fuzz::checkDecoded(rows.error != 0, !rows.image.isNull());
+    if (rows.error != whole.error)
+        mofu::fuzz::broken(
+            QStringLiteral("by rows: error %1, whole: %2").arg(rows.error).arg(whole.error));
+    // 16-bit pictures are compared by layout only: Qt's reader leaves part of the rows of one
+    // kind (RGB with a transparent colour) as the memory was.
+    if (rows.image.format() != whole.image.format() || rows.image.size() != whole.image.size() ||
+        (rows.image.format() != QImage::Format_RGBA64 && rows.image != whole.image))
+        mofu::fuzz::broken(QStringLiteral("by rows, a different picture"));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mofu::fuzz::startQt();
@@ -28,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mofu::DecodedPicture decoded = mofu::decode::decodeByContent(picture);
     mofu::decode::convertToSrgb(decoded.image);
     mofu::fuzz::checkDecoded(decoded.error != 0, !decoded.image.isNull());
+    checkByRows(picture, decoded);
     // An animation's later frames are read as it plays, by the reader's frame source (the one
     // of this process: the fuzzer starts no helper).
     if (auto source = mofu::openFrameSourceHere(decoded.animation)) {

@@ -214,12 +214,13 @@ struct Result {
     bool cmyk = false;
     bool converted = false;  // the profile is converted to sRGB after the last row
     bool progressive = false;
+    bool buffered = false;  // a progressive picture whose scans are output one look at a time
 };
 
 // The header, up to the first row, in the C style the library's jumps require: no object with a
 // destructor is created between setjmp and the return.
 bool startDecoding(j_decompress_ptr info, Errors& errors, Source& source, qint64 fileSize,
-                   Result& result) {
+                   const RowWatcher* preview, Result& result) {
     if (setjmp(errors.back)) return false;
     jpeg_create_decompress(info);
     info->src = &source.manager;
@@ -258,6 +259,13 @@ bool startDecoding(j_decompress_ptr info, Errors& errors, Source& source, qint64
     result.image = makeLargeImage(result.width, result.height,
                                   result.converted ? QImage::Format_RGB32 : QImage::Format_RGB888);
     if (result.image.isNull()) return false;
+    // A progressive picture whose rows come out as its final pixels can be output once from its
+    // first scans, as a preview, and again from all of them: the same coefficients, so the same
+    // last pass as a single decode's.
+    result.buffered = preview && preview->wantsPreview(qint64(result.width) * result.height) &&
+                      result.progressive && !result.converted &&
+                      exifOrientation(result.markers) == 1;
+    info->buffered_image = result.buffered ? TRUE : FALSE;
     jpeg_start_decompress(info);
     return true;
 }
@@ -278,7 +286,43 @@ bool readRows(j_decompress_ptr info, Errors& errors, uchar* bits, qsizetype stri
 
 bool endDecoding(j_decompress_ptr info, Errors& errors) {
     if (setjmp(errors.back)) return false;
+    if (info->buffered_image) jpeg_finish_output(info);
     jpeg_finish_decompress(info);
+    return true;
+}
+
+// Whether every component has had the scan of its DC coefficients: the first look at a
+// progressive picture with its colours, not only its brightness.
+bool everyDcKnown(j_decompress_ptr info) {
+    for (int c = 0; c < info->num_components; ++c)
+        if (info->coef_bits[c][0] < 0) return false;
+    return true;
+}
+
+// Absorbs up to `units` more pieces (an iMCU row each) of a buffered picture's input, or, with
+// `untilDc`, until every DC coefficient is known. -1: the data failed; 1: all of it is in, or
+// the DC is; 0: more to come.
+int absorbInput(j_decompress_ptr info, Errors& errors, int units, bool untilDc) {
+    if (setjmp(errors.back)) return -1;
+    for (int i = 0; untilDc || i < units; ++i) {
+        const int got = jpeg_consume_input(info);
+        // The source never suspends; were it to, waiting would not bring more.
+        if (got == JPEG_REACHED_EOI || got == JPEG_SUSPENDED) return 1;
+        if (untilDc && got == JPEG_SCAN_COMPLETED && everyDcKnown(info)) return 1;
+    }
+    return 0;
+}
+
+// Starts an output pass of a buffered picture, from the scans absorbed so far.
+bool startOutput(j_decompress_ptr info, Errors& errors) {
+    if (setjmp(errors.back)) return false;
+    jpeg_start_output(info, info->input_scan_number);
+    return true;
+}
+
+bool finishOutput(j_decompress_ptr info, Errors& errors) {
+    if (setjmp(errors.back)) return false;
+    jpeg_finish_output(info);
     return true;
 }
 
@@ -345,6 +389,7 @@ struct JpegRows::State {
     bool started = false;
     bool failed = false;
     bool endsRight = false;
+    bool finalPass = true;  // the output pass under way writes final rows (not a preview)
 
     ~State() {
         jpeg_destroy_decompress(&info);
@@ -352,7 +397,8 @@ struct JpegRows::State {
     }
 };
 
-JpegRows::JpegRows(const JpegBytes& input) : s_(std::make_unique<State>()) {
+JpegRows::JpegRows(const JpegBytes& input, const RowWatcher* preview)
+    : s_(std::make_unique<State>()) {
     State& s = *s_;
     s.bytes = input;
     if (input.fd >= 0) s.bytes.fd = ::fcntl(input.fd, F_DUPFD_CLOEXEC, 0);
@@ -370,12 +416,16 @@ JpegRows::JpegRows(const JpegBytes& input) : s_(std::make_unique<State>()) {
         s.failed = true;
         return;
     }
-    s.started = startDecoding(&s.info, s.errors, s.source, input.fileSize, s.result);
+    // A file cut short is only found out at its end: it is shown neither by rows nor by preview.
+    s.endsRight = endsWithEndOfImage(s.bytes);
+    s.started = startDecoding(&s.info, s.errors, s.source, input.fileSize,
+                              s.endsRight ? preview : nullptr, s.result);
     s.failed = !s.started;
     if (!s.started) return;
-    s.endsRight = endsWithEndOfImage(s.bytes);
+    s.finalPass = !s.result.buffered;
     // The profile goes with the picture before anyone shares it, which would make this a copy.
-    if (rowsAreFinal() && s.result.space.isValid()) s.result.image.setColorSpace(s.result.space);
+    if ((rowsAreFinal() || buffered()) && s.result.space.isValid())
+        s.result.image.setColorSpace(s.result.space);
     s.bits = s.result.image.bits();
     s.stride = s.result.image.bytesPerLine();
 }
@@ -396,12 +446,50 @@ bool JpegRows::rowsAreFinal() const {
            exifOrientation(s.result.markers) == 1;
 }
 
+bool JpegRows::buffered() const {
+    return s_->started && s_->result.buffered;
+}
+
+bool JpegRows::previewFirstScans() {
+    State& s = *s_;
+    if (!ready() || !buffered()) return false;
+    if (absorbInput(&s.info, s.errors, 0, true) < 0 || !startOutput(&s.info, s.errors) ||
+        !readRows(&s.info, s.errors, s.bits, s.stride, unsigned(s.result.height)) ||
+        !finishOutput(&s.info, s.errors) || s.source.readError != 0) {
+        s.failed = true;
+    }
+    return !s.failed;
+}
+
+bool JpegRows::inputComplete() const {
+    return s_->started && jpeg_input_complete(&s_->info);
+}
+
+int JpegRows::absorb(int units) {
+    State& s = *s_;
+    if (!ready() || !buffered()) return -1;
+    const int got = absorbInput(&s.info, s.errors, units, false);
+    if (got < 0 || s.source.readError != 0) {
+        s.failed = true;
+        return -1;
+    }
+    return got;
+}
+
+bool JpegRows::startFinalPass() {
+    State& s = *s_;
+    if (!ready() || !buffered() || s.finalPass) return false;
+    if (!startOutput(&s.info, s.errors)) s.failed = true;
+    s.finalPass = !s.failed;
+    return s.finalPass;
+}
+
 const QImage& JpegRows::picture() const {
     return s_->result.image;
 }
 
 int JpegRows::rowsDone() const {
-    return s_->started ? int(s_->info.output_scanline) : 0;
+    return s_->started && s_->finalPass ? int(s_->info.output_scanline) : 0;
 }
 
 int JpegRows::height() const {
@@ -410,7 +498,7 @@ int JpegRows::height() const {
 
 bool JpegRows::decodeTo(int rows) {
     State& s = *s_;
-    if (!ready()) return false;
+    if (!ready() || !s.finalPass) return false;
     if (!readRows(&s.info, s.errors, s.bits, s.stride, unsigned(std::max(rows, 0))) ||
         s.source.readError != 0) {
         s.failed = true;
@@ -434,20 +522,48 @@ DecodedPicture JpegRows::finish() {
     return {std::move(image), ErrNone};
 }
 
+namespace {
+
+// Rows to the last, a band at a time, the watcher told of each band: a band is a few
+// milliseconds of work, so the watcher sees progress, and a stop is heard, soon.
+DecodedPicture decodeBands(JpegRows& rows, const RowWatcher& watcher) {
+    constexpr int kBand = 32;
+    while (rows.rowsDone() < rows.height()) {
+        if (!rows.decodeTo(rows.rowsDone() + kBand)) break;
+        if (!watcher.rows(rows.picture(), rows.rowsDone())) return invalidPicture();
+    }
+    return rows.finish();
+}
+
+// A progressive picture: the look its first scans give, shown whole, while the rest of the
+// file is absorbed; then the last pass over the preview's pixels, a band at a time.
+DecodedPicture decodeProgressive(JpegRows& rows, const RowWatcher& watcher) {
+    if (!rows.previewFirstScans()) return rows.finish();
+    // A file whose first scans are all it holds has no preview: its one look is the picture.
+    const bool preview = !rows.inputComplete();
+    if (preview && !watcher.preview(rows.picture())) return invalidPicture();
+    constexpr int kUnits = 8;  // iMCU rows absorbed between two looks for a stop
+    for (int got = 0; got == 0;) {
+        got = rows.absorb(kUnits);
+        if (got < 0) return rows.finish();
+        if (!watcher.going()) return invalidPicture();
+    }
+    if (preview && !watcher.overwrite()) return invalidPicture();
+    if (!rows.startFinalPass()) return rows.finish();
+    return decodeBands(rows, watcher);
+}
+
+}  // namespace
+
 DecodedPicture decodeJpeg(const JpegBytes& input, const RowWatcher& watcher) {
-    JpegRows rows(input);
+    JpegRows rows(input, &watcher);
     if (rows.needsWholeFile()) return decodeWhole(input);
+    if (rows.buffered()) return decodeProgressive(rows, watcher);
     if (!watcher || !rows.rowsAreFinal()) {
         rows.decodeTo(rows.height());
         return rows.finish();
     }
-    // A band is a few milliseconds of work: the watcher sees progress, and a stop is heard, soon.
-    constexpr int kBand = 32;
-    while (rows.rowsDone() < rows.height()) {
-        if (!rows.decodeTo(rows.rowsDone() + kBand)) break;
-        if (!watcher(rows.picture(), rows.rowsDone())) return invalidPicture();
-    }
-    return rows.finish();
+    return decodeBands(rows, watcher);
 }
 
 }  // namespace mofu::decode

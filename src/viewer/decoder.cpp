@@ -17,6 +17,7 @@
 #include "reader_host/reader_host.h"
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
+#include "viewer/png_rows.h"
 
 namespace mofu {
 
@@ -291,7 +292,8 @@ DecodedPicture decodeByContent(const QByteArray& data) {
     // that a crafted file's first bytes might also satisfy.
     if (looksLikeBmp(data))
         return bmpComplete(data) ? decodeWithQt(data, -1, "bmp") : invalidPicture();
-    if (looksLikePng(data)) return decodeWithQt(data, -1, "png");
+    if (looksLikePng(data))
+        return pngChunksFit(data) ? decodeWithQt(data, -1, "png") : invalidPicture();
     if (looksLikeGif(data)) return decodeGif(data);
     if (looksLikeAvif(data)) return decodeAvif(data);
     if (looksLikeHeif(data)) return decodeHeif(data);
@@ -326,7 +328,7 @@ DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher) {
     } else if (readInProgram(data)) {
         if (const int error = file.read(&data, file.size() - data.size()); error != ErrNone)
             return {QImage(), error};
-        picture = decodeByContent(data);
+        picture = looksLikePng(data) ? decodePng(data, watcher) : decodeByContent(data);
     } else {
         // A stranger's format is read by the helper from the open file; the program reads the
         // bytes itself only to play an animation, whose frames the helper decodes.

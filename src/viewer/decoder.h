@@ -4,7 +4,8 @@
 //
 // Readers: libjpeg-turbo for JPEG (read from the file a chunk at a time, with the EXIF
 // orientation applied; held as three bytes a pixel unless its profile is converted), Qt's image
-// readers for BMP (also run-length encoded), GIF, PNG, ICO/CUR (the largest entry), XBM, TIFF and
+// readers for BMP (also run-length encoded), GIF, PNG (the picture on show: libpng row by row,
+// laid out as Qt's reader lays it out), ICO/CUR (the largest entry), XBM, TIFF and
 // the extra plugins (WebP, TGA…), our own metafile players for WMF and EMF, a small reader of
 // our own for ANI (the first frame), and libavif, libheif and libjxl for AVIF, HEIC/HEIF and
 // JPEG XL (opened on the first such file). A picture that carries a colour profile is converted
@@ -47,10 +48,34 @@ struct DecodedPicture {
     QByteArray animation;
 };
 
-// Told of a JPEG's rows as they are decoded, where they are its final pixels: the picture being
-// filled (its rows below `rows` not yet written) and how many rows are done. Returning false
-// stops the decoding, which then yields an invalid picture.
-using RowWatcher = std::function<bool(const QImage& picture, int rows)>;
+// Below this many pixels a picture is decoded in a moment: it is shown when done, never first
+// as a preview that would only flash by.
+inline constexpr qint64 kPreviewPixels = qint64(1) << 20;
+
+// Told of a picture's progress while it is decoded on a worker thread, for the formats that can
+// be shown before their end (a sequential JPEG, a PNG). Each function returns false to stop the
+// decoding, which then yields an invalid picture.
+struct RowWatcher {
+    // Rows [0, rows) of `picture` hold their final pixels; the rows below are not written yet.
+    // `picture` shares the buffer the decoder goes on writing.
+    std::function<bool(const QImage& picture, int rows)> rows;
+    // `picture` holds a whole coarse frame (a progressive JPEG's first scan, an interlaced PNG's
+    // first pass, spread over the pixels the later ones fill): a preview, not the picture.
+    std::function<bool(const QImage& picture)> preview;
+    // Asked before the preview's pixels are overwritten; returns once the preview is no longer
+    // read, from when on only rows reported by `rows` are.
+    std::function<bool()> overwrite;
+    // Asked between pieces of work that write no pixels (a progressive JPEG's later scans).
+    std::function<bool()> goOn;
+    // The fewest pixels a picture has for a preview to be made of it.
+    qint64 previewFrom = kPreviewPixels;
+
+    explicit operator bool() const { return bool(rows); }
+    bool wantsPreview(qint64 pixels) const {
+        return rows && preview && overwrite && pixels >= previewFrom;
+    }
+    bool going() const { return !goOn || goOn(); }
+};
 
 // Reads and decodes the file at `path`; `watcher`, when given, is told of the rows as they come.
 DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher = {});

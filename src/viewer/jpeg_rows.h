@@ -14,8 +14,10 @@ namespace mofu::decode {
 class JpegRows {
 public:
     // Reads the header of `input`. Its descriptor is duplicated and kept, so the rest of the
-    // file can be read after the caller has closed its own.
-    explicit JpegRows(const JpegBytes& input);
+    // file can be read after the caller has closed its own. Where `preview` wants one of its
+    // size, a progressive picture that would be final as it comes out is decoded in buffered
+    // mode (see buffered()).
+    explicit JpegRows(const JpegBytes& input, const RowWatcher* preview = nullptr);
     ~JpegRows();
     JpegRows(const JpegRows&) = delete;
     JpegRows& operator=(const JpegRows&) = delete;
@@ -31,8 +33,18 @@ public:
 
     // The picture being filled; only its first rowsDone() rows hold pixels yet. Its buffer is
     // written by decodeTo(): nothing else may write through it, nor detach it, until finish().
+    // A progressive picture output twice into its buffer: once from the scans that give every
+    // colour its DC coefficients (previewFirstScans), then, once all the input is absorbed
+    // (absorb), from all of them (startFinalPass, then decodeTo as for any other).
+    bool buffered() const;
+    bool previewFirstScans();
+    bool inputComplete() const;
+    // Absorbs up to `units` iMCU rows of input: -1 the data failed, 1 all is in, 0 more to come.
+    int absorb(int units);
+    bool startFinalPass();
+
     const QImage& picture() const;
-    int rowsDone() const;
+    int rowsDone() const;  // rows of the final pass; 0 while a preview is made
     int height() const;
 
     // Decodes rows until `rows` of them are done (all, where there are fewer); false when the

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 
 #include "platform/errors.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int AnnouncedLength = 50;
 constexpr int NeighboursLater = 150;   // ms without a paint before the neighbours are decoded
 constexpr int RowsCheckInterval = 16;  // ms between looks for the end of a picture's decode
+constexpr int PreviewUnpainted = 250;  // ms a preview that is not painted waits for its final rows
 
 void restoreArrow() {
     while (QApplication::overrideCursor())
@@ -41,18 +43,25 @@ PictureView::PictureView(MainContext& context, SizeDisplay& size, QObject* paren
     connect(&neighbours_, &QTimer::timeout, this, &PictureView::decodeNeighbours);
     x_.c.picture1->installEventFilter(this);
     rowsCheck_.setInterval(RowsCheckInterval);
-    connect(&rowsCheck_, &QTimer::timeout, this, [this] {
-        if (rows_ && rows_->finished()) rowsDone();
-    });
+    connect(&rowsCheck_, &QTimer::timeout, this, &PictureView::checkRows);
 }
 
 PictureView::~PictureView() = default;
 
 bool PictureView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == x_.c.picture1 && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        pointer_ = move->buttons() == Qt::NoButton ? move->position() : QPointF(-1, -1);
+    } else if (watched == x_.c.picture1 && event->type() == QEvent::Leave) {
+        pointer_ = QPointF(-1, -1);
+    }
     if (event->type() == QEvent::Paint && watched == x_.c.picture1) {
         // Rows past the first frame are painted once decoded: a drag or a larger window waits
         // for the rows it uncovers, never for the whole picture.
-        if (rows_) rows_->waitFor(static_cast<QPaintEvent*>(event)->rect().bottom() + 1);
+        if (rows_) {
+            rows_->waitFor(static_cast<QPaintEvent*>(event)->rect().bottom() + 1);
+            if (rows_->previewShown()) previewPainted_ = true;
+        }
         if (neighbours_.isActive()) neighbours_.start(0);  // runs after this paint
     }
     return QObject::eventFilter(watched, event);
@@ -88,6 +97,9 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
     rows_.reset();
     rowsCheck_.stop();
     neighboursWaiting_ = false;
+    previewPainted_ = false;
+    previewShown_.invalidate();
+    rowsShown_ = -1;
     DecodedPicture decoded;
     std::unique_ptr<RowDecode> rows = RowDecode::takeBegun(path);
     if (!rows && !Prefetcher::shared().holdsOrDecodes(path))
@@ -102,6 +114,7 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
             decoded = rows->result();
         } else {
             decoded = DecodedPicture(rows->picture(), ErrNone);
+            if (rows->previewShown()) previewShown_.start();
             rows_ = std::move(rows);
             rowsCheck_.start();
         }
@@ -163,21 +176,51 @@ void PictureView::load(const QString& name, qint64 selectionTotal) {
 
 bool PictureView::needRows(int rows) {
     if (rows_) {
+        // The whole picture is wanted (the full view, a copy, a file): its final pixels, not a
+        // preview's. Any other reader is content with what the screen shows.
+        if (rows == INT_MAX) rows_->allowOverwrite();
         rows_->waitFor(rows);
         if (rows_->finished()) rowsDone();
     }
     return pictureLoaded();
 }
 
+void PictureView::checkRows() {
+    if (!rows_) return;
+    if (rows_->finished()) {
+        rowsDone();
+        return;
+    }
+    // Nothing of the picture is read here: the preview may be overwritten from now on, and the
+    // next paint waits for the final rows it shows.
+    if (rows_->wantsToOverwrite() && (previewPainted_ || !previewShown_.isValid() ||
+                                      previewShown_.hasExpired(PreviewUnpainted))) {
+        rows_->allowOverwrite();
+        rowsShown_ = 0;
+    }
+    // The final rows replace the preview on the screen as they come.
+    if (rowsShown_ >= 0 && rows_->rows() > rowsShown_) {
+        PictureBox* picture = x_.c.picture1;
+        picture->update(QRect(0, rowsShown_, picture->width(), rows_->rows() - rowsShown_));
+        rowsShown_ = rows_->rows();
+    }
+}
+
 void PictureView::rowsDone() {
     const DecodedPicture done = rows_->result();
+    const bool overPreview = previewShown_.isValid();
     rows_.reset();
     rowsCheck_.stop();
+    previewShown_.invalidate();
+    rowsShown_ = -1;
     MainControls& c = x_.c;
     if (done.error == ErrNone) {
-        if (done.image.constBits() != c.picture1->picture().constBits())
+        // Over a preview the box is given the picture again, so that nothing it made of the
+        // preview (a canvas of its own, a part not yet painted over) outlives it.
+        if (overPreview || done.image.constBits() != c.picture1->picture().constBits())
             c.picture1->setPicture(done.image);
         c.image1->setPicture(done.image);
+        if (overPreview) showPointerAgain();
         if (neighboursWaiting_) decodeNeighbours();
         return;
     }
@@ -191,6 +234,16 @@ void PictureView::rowsDone() {
         restoreArrow();
         x_.fail(5, done.error, std::nullopt);
     }
+}
+
+// The colour and magnifier of the pointer were read from the preview: they are read again from
+// the final pixels, as if the pointer had moved where it is.
+void PictureView::showPointerAgain() {
+    PictureBox* picture = x_.c.picture1;
+    if (pointer_.x() < 0) return;  // not over the picture, or dragging it
+    QMouseEvent move(QEvent::MouseMove, pointer_, picture->mapToGlobal(pointer_), Qt::NoButton,
+                     Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(picture, &move);
 }
 
 void PictureView::decodeNeighbours() {
@@ -251,6 +304,8 @@ void PictureView::clear() {
     MainControls& c = x_.c;
     rows_.reset();
     rowsCheck_.stop();
+    previewShown_.invalidate();
+    rowsShown_ = -1;
     neighboursWaiting_ = false;
     Prefetcher::shared().clear(x_.s.folderPath);
     neighbours_.stop();

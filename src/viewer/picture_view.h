@@ -2,7 +2,9 @@
 // The picture on show: loading the focused file into the viewport and the overview, the
 // broken-file and vanished-file paths, and clearing when the list moves to another folder.
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointF>
 #include <QTimer>
 
 #include <memory>
@@ -47,7 +49,9 @@ private:
     void vanished();
     QString sizeLabelText(const QSize& size) const;
     void decodeNeighbours();
+    void checkRows();
     void rowsDone();
+    void showPointerAgain();
 
     MainContext& x_;
     SizeDisplay& size_;
@@ -57,6 +61,12 @@ private:
     std::unique_ptr<RowDecode> rows_;  // the rest of the picture on show, being decoded
     QTimer rowsCheck_;                 // looks for the end of that decode
     bool neighboursWaiting_ = false;   // the neighbours are decoded after it
+    // A preview (a progressive JPEG's first scans, an interlaced PNG's first pass) is shown
+    // until its final rows are written over it: once it has been painted, or after a moment.
+    bool previewPainted_ = false;
+    QElapsedTimer previewShown_;
+    int rowsShown_ = -1;       // final rows painted over the preview so far; -1: none to paint
+    QPointF pointer_{-1, -1};  // the pointer over the picture, no button held; (-1, -1): not
 };
 
 }  // namespace mofu

@@ -7,11 +7,13 @@
 #include <QtTest>
 
 #include "app_fixture.h"
+#include "png_writer.h"
 #include "reader_host/reader_host.h"
 #include "reader_host/unavailable_line.h"
 #include "speech_log.h"
 #include "test_pictures.h"
 #include "viewer/decoder.h"
+#include "viewer/inspector.h"
 #include "viewer/row_decode.h"
 #include "window/controls.h"
 #include "window/file_list.h"
@@ -306,14 +308,88 @@ private slots:
         QCOMPARE(overview->picture(), whole.image);
     }
 
+    void previewIsReplacedByTheWholeDecode_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        const QSize size(900, 1500);
+        QTest::newRow("progressive JPEG") << "photo.jpg" << noisyJpegBytes(size, true) << size;
+        QTest::newRow("interlaced PNG")
+            << "photo.png" << pngBytesOf(noisyPicture(size), true) << size;
+        // Wider than the viewport and not as high.
+        const QSize wide(4000, 300);
+        QTest::newRow("wide interlaced PNG")
+            << "wide.png" << pngBytesOf(noisyPicture(wide), true) << wide;
+    }
+
+    // A progressive JPEG or an interlaced PNG is shown at once as a preview (its first scans,
+    // its first pass), with its size and name; it is replaced by the picture a whole decode
+    // gives, on the screen and in the overview, drawn only then; what the pointer reads of it
+    // is read again from the final pixels.
+    void previewIsReplacedByTheWholeDecode() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        const QString sizeText = QString("%1*%2").arg(size.width()).arg(size.height());
+        AppFixture f;
+        const QString folder = startWithFiles(f, {{name, bytes}});
+        auto* picture = f.find<PictureBox>("Picture1");
+        auto* overview = f.find<ImageBox>("Image1");
+        const DecodedPicture whole = decodePicture(folder + name);
+        QCOMPARE(whole.error, 0);
+        clickEntry(f.find<FileList>("File1"), 0);
+        QCOMPARE(picture->size(), size);
+        QCOMPARE(text(f, "Label4"), sizeText);
+        QCOMPARE(text(f, "Label7"), name);
+        QCOMPARE(f.spoken(), loadedLine(name));
+        QVERIFY(picture->picture() != whole.image);  // the preview
+        QVERIFY(overview->picture().isNull());
+        // The pointer over the preview reads the preview, as the screen shows it.
+        const QPoint at(40, 30);
+        const QString finalColour =
+            colourText(shownPixel(whole.image, at, picture->background().rgb()));
+        QTest::mouseMove(picture, at - QPoint(1, 1));  // a move, whatever the last test left
+        QTest::mouseMove(picture, at);
+        QTRY_VERIFY(!text(f, "Label5").isEmpty() && text(f, "Label4") != sizeText);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!overview->picture().isNull(), 20000);
+        QCOMPARE(RowDecode::threadsAlive(), 0);
+        QCOMPARE(picture->picture(), whole.image);
+        QCOMPARE(overview->picture(), whole.image);
+        const QImage painted = picture->grab(QRect(0, 0, 200, 200)).toImage();
+        for (int y = 0; y < 200; y += 13)
+            for (int x = 0; x < 200; x += 11)
+                QCOMPARE(QColor(painted.pixel(x, y)), QColor(whole.image.pixel(x, y)));
+        // The colour under the pointer is read again from the final picture, without a move.
+        QCOMPARE(text(f, "Label5"), finalColour);
+    }
+
+    // A small picture is decoded in a moment: it is shown when done, with no preview first.
+    void smallInterlacedPngIsShownWhole() {
+        AppFixture f;
+        const QString folder =
+            startWithFiles(f, {{"small.png", pngBytesOf(noisyPicture(QSize(300, 200)), true)}});
+        const DecodedPicture whole = decodePicture(folder + "small.png");
+        clickEntry(f.find<FileList>("File1"), 0);
+        QCOMPARE(f.find<PictureBox>("Picture1")->picture(), whole.image);
+        QCOMPARE(f.find<ImageBox>("Image1")->picture(), whole.image);
+        QCOMPARE(RowDecode::threadsAlive(), 0);
+    }
+
     // Pictures left before their last row cost nothing more: stepping through fifty at
-    // key-repeat speed leaves at most the worker of the one on show, and memory flat.
+    // key-repeat speed leaves at most the worker of the one on show, and memory flat; so do
+    // pictures left while their preview is shown, or a PNG's rows come.
     void steppingQuicklyLeavesNoWorkerBehind() {
         AppFixture f;
-        const QByteArray photo = noisyJpegBytes(QSize(1200, 2400));
+        const QSize size(1200, 2400);
+        const QByteArray kinds[] = {noisyJpegBytes(size), noisyJpegBytes(size, true),
+                                    pngBytesOf(noisyPicture(size), false),
+                                    pngBytesOf(noisyPicture(size), true)};
+        const char* endings[] = {"jpg", "jpg", "png", "png"};
         QList<QPair<QString, QByteArray>> files;
         for (int i = 0; i < 50; ++i)
-            files.append({QString("p%1.jpg").arg(i, 2, 10, QChar('0')), photo});
+            files.append(
+                {QString("p%1.%2").arg(i, 2, 10, QChar('0')).arg(endings[i % 4]), kinds[i % 4]});
         startWithFiles(f, files);
         auto* list = f.find<FileList>("File1");
         clickEntry(list, 0);
@@ -324,7 +400,7 @@ private slots:
             QVERIFY2(RowDecode::threadsAlive() <= 1, qPrintable(QString::number(i)));
             if (i == 5) afterFew = residentKib();
         }
-        QCOMPARE(text(f, "Label7"), QString("p49.jpg"));
+        QCOMPARE(text(f, "Label7"), QString("p49.jpg"));  // 49 = 1 (mod 4): progressive
         // Fifty pictures held would be 400 MB; the one on show and the one left last are 17.
         // (AddressSanitizer keeps freed memory in quarantine: there the threads tell it.)
         if (!kQuarantinedFrees)
