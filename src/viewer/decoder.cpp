@@ -292,8 +292,7 @@ DecodedPicture decodeByContent(const QByteArray& data) {
     // that a crafted file's first bytes might also satisfy.
     if (looksLikeBmp(data))
         return bmpComplete(data) ? decodeWithQt(data, -1, "bmp") : invalidPicture();
-    if (looksLikePng(data))
-        return pngChunksFit(data) ? decodeWithQt(data, -1, "png") : invalidPicture();
+    if (looksLikePng(data)) return decodePng(data, {});
     if (looksLikeGif(data)) return decodeGif(data);
     if (looksLikeAvif(data)) return decodeAvif(data);
     if (looksLikeHeif(data)) return decodeHeif(data);

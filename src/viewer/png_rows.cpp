@@ -56,7 +56,6 @@ struct Layout {
     int passes = 1;
     QImage::Format format = QImage::Format_Invalid;
     bool colourToConvert = false;  // a profile or a gamma: read whole
-    bool readWhole = false;        // a layout only Qt's reader makes
     bool srgb = false;
     bool palette = false;          // the colour table is PLTE's (and tRNS's alphas)
     bool paletteIndexed8 = false;  // indices beyond the table are made 0, as Qt's reader does
@@ -158,14 +157,11 @@ bool configure(png_structp png, png_infop info, Layout& l) {
         l.paletteIndexed8 = l.format == QImage::Format_Indexed8;
         if (kLittleEndian) png_set_bgr(png);
     } else if (depth == 16 && !(type & PNG_COLOR_MASK_PALETTE)) {
-        // Qt's reader lays 16-bit RGB with a transparent colour out as three samples a pixel
-        // in a picture of four, the rest of each row left as the memory was: no other reader
-        // can give that picture, so it is read whole by Qt's, as before.
-        if (type == PNG_COLOR_TYPE_RGB && trns) {
-            l.readWhole = true;
-            return true;
-        }
         l.format = QImage::Format_RGBA64;
+        // 16-bit RGB with a transparent colour: that colour becomes the alpha channel. (Qt's
+        // reader lays it out as three samples a pixel in a picture of four and leaves the rest
+        // of each row as the memory was; such a file is read here, see decodePng.)
+        if (trns) png_set_expand(png);
         if (!(type & PNG_COLOR_MASK_ALPHA) && !trns) {
             png_set_filler(png, 0xffff, PNG_FILLER_AFTER);
             l.format = QImage::Format_RGBX64;
@@ -307,9 +303,32 @@ bool pngChunksFit(const QByteArray& data) {
     return true;
 }
 
-DecodedPicture decodePng(const QByteArray& data, const RowWatcher& watcher) {
+namespace {
+
+// A 16-bit RGB picture with a transparent colour (a tRNS chunk before its data).
+bool sixteenBitRgbWithTransparentColour(const QByteArray& data) {
+    const uchar* p = bytes(data);
+    const qsizetype size = data.size();
+    if (size < 33 || std::memcmp(p + 12, "IHDR", 4) != 0 || p[24] != 16 || p[25] != 2) return false;
+    for (qsizetype at = 8; at + 8 <= size;) {
+        const std::uint32_t length = be32(p + at);
+        if (std::memcmp(p + at + 4, "tRNS", 4) == 0) return true;
+        if (std::memcmp(p + at + 4, "IDAT", 4) == 0 || length > std::uint64_t(size - at - 8))
+            return false;
+        at += 12 + qsizetype(length);
+    }
+    return false;
+}
+
+}  // namespace
+
+DecodedPicture decodePng(const QByteArray& data, const RowWatcher& given) {
     if (!pngChunksFit(data)) return invalidPicture();
-    if (!watcher) return decodeWithQt(data, -1, "png");
+    // Read whole, a picture is Qt's reader's, except where that reader gets it wrong.
+    const RowWatcher everyRow{[](const QImage&, int) { return true; }, {}, {}, {}};
+    const bool qtReadsIt = !sixteenBitRgbWithTransparentColour(data);
+    if (!given && qtReadsIt) return decodeWithQt(data, -1, "png");
+    const RowWatcher& watcher = given ? given : everyRow;
     Png p;
     if (!p.png || !p.info || !p.end) return {QImage(), ErrDecoderFailure};
     p.input.data = &data;
@@ -318,7 +337,6 @@ DecodedPicture decodePng(const QByteArray& data, const RowWatcher& watcher) {
     if (!readHeader(p.png, p.info, l)) return invalidPicture();
     if (l.colourToConvert) return decodeWithQt(data, -1, "png");
     if (!configure(p.png, p.info, l)) return invalidPicture();
-    if (l.readWhole) return decodeWithQt(data, -1, "png");
     if (!withinLimit(l)) return invalidPicture();
     QImage image = makeLargeImage(l.width, l.height, l.format);
     if (image.isNull()) return invalidPicture();

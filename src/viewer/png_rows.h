@@ -23,7 +23,10 @@ bool pngChunksFit(const QByteArray& data);
 
 // The PNG `data` (its signature checked already). With a watcher, its rows, and an interlaced
 // picture's preview, are reported as they come; without one, or for a file read whole, this is
-// Qt's reader. Errors as Qt's reader has them: anything cut short or corrupt is invalid (481).
+// Qt's reader, except for 16-bit RGB with a transparent colour, which that reader lays out
+// wrongly (part of each row left as the memory was) and which is read here, its transparent
+// colour as the alpha channel. Errors as Qt's reader has them: anything cut short or corrupt is
+// invalid (481).
 DecodedPicture decodePng(const QByteArray& data, const RowWatcher& watcher);
 
 }  // namespace mofu::decode

@@ -6,6 +6,7 @@
 #include <QColorSpace>
 #include <QDirIterator>
 #include <QFile>
+#include <QThread>
 
 #include <png.h>
 
@@ -140,17 +141,44 @@ TEST_F(PngRowsTest, EveryKindIsTheWholeDecodesPicture) {
 }
 
 // 16-bit RGB with a transparent colour: Qt's reader writes three samples a pixel into a picture
-// of four and leaves the rest of each row as the memory was, so no two decodes agree. Such a
-// file is still read whole by that reader, as before, never by rows.
-TEST_F(PngRowsTest, SixteenBitRgbWithATransparentColourIsReadWhole) {
+// of four and leaves the rest of each row as the memory was. Such a file is read by libpng
+// here, whole or by rows alike: the transparent colour (the first pixel's) is the alpha channel.
+TEST_F(PngRowsTest, SixteenBitRgbWithATransparentColourHasItAsAlpha) {
     for (const bool interlaced : {false, true}) {
-        const QString path = write(
-            "rgb16.png",
-            pngBytes({"RGB 16 tRNS", PNG_COLOR_TYPE_RGB, 16, interlaced, true}, QSize(40, 30)));
-        RowDecode rows(path);
-        EXPECT_TRUE(rows.waitFor(1));
-        EXPECT_TRUE(rows.finished());  // nothing was shown before the end
-        EXPECT_EQ(rows.result().image.format(), QImage::Format_RGBA64);
+        const QSize size(40, 30);
+        const QByteArray png =
+            pngBytes({"RGB 16 tRNS", PNG_COLOR_TYPE_RGB, 16, interlaced, true}, size);
+        const QByteArray opaque =
+            pngBytes({"RGB 16", PNG_COLOR_TYPE_RGB, 16, interlaced, false}, size);
+        const DecodedPicture whole = decodePictureData(png);
+        const DecodedPicture plain = decodePictureData(opaque);
+        ASSERT_EQ(whole.error, ErrNone);
+        ASSERT_EQ(plain.error, ErrNone);
+        ASSERT_EQ(whole.image.format(), QImage::Format_RGBA64);
+        EXPECT_TRUE(decodePictureData(png).image == whole.image);  // the same every time
+
+        const QRgba64 key = plain.image.pixelColor(0, 0).rgba64();
+        int transparent = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgba64 want = plain.image.pixelColor(x, y).rgba64();
+                const QRgba64 got = whole.image.pixelColor(x, y).rgba64();
+                const bool isKey = want.red() == key.red() && want.green() == key.green() &&
+                                   want.blue() == key.blue();
+                transparent += isKey;
+                EXPECT_EQ(got.alpha(), isKey ? 0 : 65535) << x << "," << y;
+                EXPECT_EQ(got.red(), want.red()) << x << "," << y;
+                EXPECT_EQ(got.green(), want.green()) << x << "," << y;
+                EXPECT_EQ(got.blue(), want.blue()) << x << "," << y;
+            }
+        }
+        EXPECT_GE(transparent, 1);
+
+        RowDecode rows(write("rgb16.png", png));
+        EXPECT_TRUE(rows.waitFor(size.height()));
+        while (!rows.finished())
+            QThread::msleep(1);
+        EXPECT_TRUE(rows.result().image == whole.image);
     }
 }
 
