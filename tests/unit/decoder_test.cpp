@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "le_bytes.h"
+#include "picture_files.h"
 #include "test_pictures.h"
 #include "viewer/decode_formats.h"
 #include "window/large_image.h"
@@ -303,7 +304,7 @@ QByteArray flatLosslessWebp(int width, int height, QRgb colour) {
     return riffChunk("RIFF", QByteArray("WEBP") + riffChunk("VP8L", stream));
 }
 
-class DecoderTest : public ::testing::Test {
+class DecoderTest : public PictureFilesTest {
 protected:
     static void SetUpTestSuite() {
         // Rendering metafiles may need fonts, which need a GUI application.
@@ -314,16 +315,6 @@ protected:
             new QGuiApplication(argc, argv);  // lives for the whole test run
         }
     }
-
-    QString write(const QString& name, const QByteArray& data) {
-        const QString path = dir_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        return path;
-    }
-
-    QTemporaryDir dir_;
 };
 
 // ---- formats -------------------------------------------------------------------------------
@@ -839,8 +830,8 @@ TEST_F(DecoderTest, ContentWinsOverTheExtension) {
 }
 
 TEST_F(DecoderTest, FileErrors) {
-    EXPECT_EQ(decodePicture(dir_.filePath("gone.bmp")).error, ErrFileNotFound);
-    EXPECT_EQ(decodePicture(dir_.filePath("no-folder/gone.bmp")).error, ErrPathNotFound);
+    EXPECT_EQ(decodePicture(dir.filePath("gone.bmp")).error, ErrFileNotFound);
+    EXPECT_EQ(decodePicture(dir.filePath("no-folder/gone.bmp")).error, ErrPathNotFound);
     EXPECT_EQ(decodePicture(write("empty.gif", QByteArray())).error, ErrInvalidPicture);
     if (::geteuid() != 0) {  // root reads whatever the permission bits say
         const QString locked = write("locked.png", encode(filled(2, 2, Qt::red), "png"));
@@ -853,7 +844,7 @@ TEST_F(DecoderTest, WriteBmpFlattensOnWhite) {
     QImage picture = filled(4, 3, Qt::transparent, QImage::Format_ARGB32);
     picture.setPixelColor(0, 0, Qt::red);
     picture.setPixelColor(1, 0, QColor(0, 0, 255, 128));
-    const QString path = dir_.filePath("shown.bmp");
+    const QString path = dir.filePath("shown.bmp");
     ASSERT_TRUE(writeBmp(filled(9, 9, Qt::green), path).ok());
     ASSERT_TRUE(writeBmp(picture, path).ok());  // replaces the first
 
@@ -871,21 +862,21 @@ TEST_F(DecoderTest, WriteBmpFlattensOnWhite) {
 
 TEST_F(DecoderTest, WriteBmpErrors) {
     const QImage picture = filled(2, 2, Qt::red);
-    EXPECT_EQ(writeBmp(picture, dir_.filePath("missing/out.bmp")).error, ErrPathNotFound);
-    EXPECT_EQ(writeBmp(picture, dir_.path()).error, ErrPathFileAccess);  // a folder
+    EXPECT_EQ(writeBmp(picture, dir.filePath("missing/out.bmp")).error, ErrPathNotFound);
+    EXPECT_EQ(writeBmp(picture, dir.path()).error, ErrPathFileAccess);  // a folder
     const QString readOnly = write("readonly.bmp", "old");
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     EXPECT_EQ(writeBmp(picture, readOnly).error, ErrPathFileAccess);
     QFile old(readOnly);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"readonly.bmp"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"readonly.bmp"});
 }
 
 // On a 64 KiB tmpfs mounted in a child's private mount namespace (so nothing else sees it), a
 // 160 KB picture fills the disk: 61, and the file it was to replace is left as it was.
 TEST_F(DecoderTest, WriteBmpOnAFullDiskKeepsTheOldFile) {
-    const QString volume = dir_.filePath("vol");
+    const QString volume = dir.filePath("vol");
     ASSERT_TRUE(QDir().mkpath(volume));
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
