@@ -68,6 +68,9 @@ Questions::Questions(MainContext& context, QObject* parent) : QObject(parent), x
     QAccessible::installFactory(answerAccessible);
     for (ClickLabel* label : c.label2) {
         label->setFocusPolicy(Qt::StrongFocus);
+        // A label that takes the focus keeps its text in a document of its own, made when the
+        // label is polished.
+        withApplicationFont(label->font(), [label] { label->ensurePolished(); });
         label->setProperty("answer", true);
         label->installEventFilter(this);
         // Setting the text made (and cached) a plain label's interface: the next query makes

@@ -1,5 +1,6 @@
 #include "window/fonts.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -25,6 +26,13 @@ QFont uiFont(qreal pointSize, bool bold) {
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+void withApplicationFont(const QFont& font, const std::function<void()>& work) {
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font);
+    work();
+    QApplication::setFont(applicationFont);
 }
 
 }  // namespace mofu

@@ -119,7 +119,7 @@ void Form1::createControls(Volumes* volumes) {
                                      QStringLiteral("ジャンプパス%1の設定").arg(j + 1));
     }
     c_.command1 = toolButton(this, "Command1", "btn_load", "パスへジャンプ");
-    c_.text1 = named(new QLineEdit(this), "Text1");
+    withApplicationFont(font(), [this] { c_.text1 = named(new QLineEdit(this), "Text1"); });
 
     // Viewport: background image, then the file-name label, then the picture on top.
     c_.picture5 = named(new PictureBox(this), "Picture5");
