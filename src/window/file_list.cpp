@@ -18,6 +18,9 @@ namespace {
 
 constexpr int SelectedRole = Qt::UserRole + 1;
 
+// Rows placed per batch of the list's layout: more than the tallest screen shows at once.
+constexpr int kLayoutBatch = 1000;
+
 // Draws the list's own selection, which Qt's selection model does not know about.
 class SelectionDelegate : public QStyledItemDelegate {
 public:
@@ -114,6 +117,10 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListMode
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setUniformItemSizes(true);
+    // A large folder's rows are placed a batch at a time while the event loop is idle: the first
+    // frame waits only for the first batch, which holds every row a list this tall can show.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(kLayoutBatch);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFocusPolicy(Qt::StrongFocus);
 }
