@@ -15,20 +15,20 @@ constexpr qsizetype MaxExtension = PatternMatcher::ExtensionKey().size() * 8;
 // so must be matched pattern by pattern. A name whose last dot is further from its end than an
 // extension can be long, or that has none, has the empty key, which no extension has.
 std::optional<PatternMatcher::ExtensionKey> extensionOf(QStringView name) {
-    PatternMatcher::ExtensionKey key{};
+    const char16_t* const text = name.utf16();
     const qsizetype size = name.size();
-    qsizetype dot = size - 1;
     const qsizetype stop = std::max<qsizetype>(0, size - MaxExtension);
-    while (dot >= stop && name[dot] != u'.') {
-        if (name[dot].unicode() >= 0x80) return std::nullopt;
-        --dot;
-    }
+    qsizetype dot = size - 1;
+    char16_t seen = 0;  // every character after the dot, or-ed: ASCII when below 0x80
+    while (dot >= stop && text[dot] != u'.')
+        seen |= text[dot--];
+    if (seen >= 0x80) return std::nullopt;
+    PatternMatcher::ExtensionKey key{};
     if (dot < stop) return key;
-    const QChar* ending = name.data() + dot;
     for (qsizetype i = 0; i < size - dot; ++i) {
-        char16_t c = ending[i].unicode();
-        if (c >= u'A' && c <= u'Z') c += u'a' - u'A';
-        key[size_t(i) / 8] |= quint64(c) << (8 * (size_t(i) % 8));
+        char16_t c = text[dot + i];
+        c += char16_t(char16_t(c - u'A') < 26u) << 5;  // 'A'..'Z' lowered
+        key[size_t(i) >> 3] |= quint64(c) << ((size_t(i) & 7) << 3);
     }
     return key;
 }
