@@ -21,7 +21,7 @@ one() {  # case prog dir cmd...
   local c=$1 p=$2 dir=$3 line
   shift 3
   line=$(cd "$dir" && "$PX" -t 60 -s 1 -o /dev/null "$@" | tr '\n' ' ')
-  echo "$c $p $line" | awk '{ if ($3=="START") print $1, $2, $4, $6; else print $1, $2, "FAIL" }' >>"$out"
+  echo "$r $c $p $line" | awk '{ if ($4=="START") print $2, $3, $5, $7, $1; else print $2, $3, "FAIL" }' >>"$out"
 }
 for r in $(seq 0 "$rounds"); do
   ((r == 1)) && : >"$out"  # the first round warms the caches
@@ -39,6 +39,20 @@ for c in nopic 10k 50k; do
     s=$(awk -v c=$c -v p=$p '$1==c && $2==p && $3!="FAIL" {print $3}' "$out" | stats)
     u=$(awk -v c=$c -v p=$p '$1==c && $2==p && $3!="FAIL" {print $4}' "$out" | stats)
     [[ $s == "0 - -" ]] || echo "$c $p: ms to mapped (n min median) $s; CPU ms at map $u"
+  done
+done
+# The same round's runs share the machine's state: the median of their ratios is steadier than
+# the ratio of the medians when the load drifts.
+ratio() {  # case prog floor -> "n min median" of prog/floor per round
+  awk -v c=$1 -v p=$2 -v f=$3 '$1==c && $3!="FAIL" { if ($2==p) a[$5]=$3; if ($2==f) b[$5]=$3 }
+    END { for (r in a) if (r in b) print a[r] / b[r] }' "$out" | stats
+}
+for c in nopic 10k 50k; do
+  floor=feh
+  [[ $c == nopic ]] && floor=bareqt-ja
+  for p in before now; do
+    s=$(ratio $c $p $floor)
+    [[ $s == "0 - -" ]] || echo "$c $p / $floor: paired ratio (n min median) $s"
   done
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
