@@ -16,12 +16,6 @@ QImage rawPicture(const QString& path) {
     return raw_asset::decode(raw.data(), raw.size());
 }
 
-// The pictures are kept in the format they were packed in: the pixmap then shares the packed
-// rows instead of converting a copy, and drawing one gives the same pixels either way.
-QPixmap pixmapOf(const QImage& image) {
-    return QPixmap::fromImage(image, Qt::NoFormatConversion);
-}
-
 }  // namespace
 
 QImage assetImage(QLatin1String name) {
@@ -29,7 +23,7 @@ QImage assetImage(QLatin1String name) {
 }
 
 QPixmap assetPixmap(QLatin1String name) {
-    return pixmapOf(assetImage(name));
+    return QPixmap::fromImage(assetImage(name));
 }
 
 QIcon assetIcon(QLatin1String name) {
@@ -52,8 +46,8 @@ QIcon folderIcon(const QStyle* style) {
         const QImage open =
             rawPicture(QLatin1String(":/assets/qt/diropen-") + size + QLatin1String(".raw"));
         if (closed.isNull() || open.isNull()) return style->standardIcon(QStyle::SP_DirIcon);
-        icon.addPixmap(pixmapOf(closed), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(pixmapOf(open), QIcon::Normal, QIcon::On);
+        icon.addPixmap(QPixmap::fromImage(closed), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(QPixmap::fromImage(open), QIcon::Normal, QIcon::On);
     }
     return icon;
 }
