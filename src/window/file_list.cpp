@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -117,8 +118,9 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListMode
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setUniformItemSizes(true);
-    // A large folder's rows are placed a batch at a time while the event loop is idle: the first
-    // frame waits only for the first batch, which holds every row a list this tall can show.
+    // Until the list is first painted, a large folder's rows are placed a batch at a time while
+    // the event loop is idle: the program's first frame waits only for the first batch, which
+    // holds every row a list this tall can show. See paintEvent().
     setLayoutMode(QListView::Batched);
     setBatchSize(kLayoutBatch);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -238,6 +240,18 @@ int FileList::currentIndex() const {
 void FileList::setCurrentIndex(int index) {
     if (index >= count()) return;
     moveFocusTo(index);
+}
+
+void FileList::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    // Rows a batch has not reached yet have no place to scroll to or paint: once the first frame
+    // is out, the rest are placed in one go, and every later layout places all rows at once.
+    if (layoutMode() == QListView::Batched)
+        QTimer::singleShot(0, this, [this] {
+            if (layoutMode() != QListView::Batched) return;
+            setLayoutMode(QListView::SinglePass);
+            scheduleDelayedItemsLayout();
+        });
 }
 
 QRect FileList::entryRect(int index) const {

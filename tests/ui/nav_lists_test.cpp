@@ -413,6 +413,17 @@ void NavListsTest::largeFolderLists() {
     QCOMPARE(list.entry(0), QString("pic00000.JPG"));
     QCOMPARE(list.entry(n - 1), QString("pic19999.JPG"));
 
+    // Once the first frame is out every row has its place: the last one is scrolled to at once.
+    QCoreApplication::processEvents();
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Home);  // the first move lands on the top
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(list.currentIndex(), n - 1);
+    const QRect last = list.entryRect(n - 1);
+    QVERIFY2(last.isValid() && last.top() >= 0 && last.bottom() < list.viewport()->height(),
+             qPrintable(QString("row at %1..%2 in a viewport %3 high")
+                            .arg(last.top()).arg(last.bottom()).arg(list.viewport()->height())));
+
     // Walking the whole list entry by entry, as select all does, stays usable.
     for (int i = 0; i < n; ++i)
         list.setSelected(i, true);
