@@ -15,19 +15,8 @@ ROUNDS=${3:-3}
 GAP=${GAP:-0.04}  # seconds between moves: a counted program runs some 50 times slower
 HERE=$(cd "$(dirname "$0")" && pwd)
 W=$(mktemp -d /tmp/mofu-moves.XXXXXX)
-DISPLAY_NO=${MOVES_DISPLAY:-247}
-export DISPLAY=":$DISPLAY_NO" XDG_RUNTIME_DIR=$W/xdg QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$W/xdg"
-
-XPID=
-cleanup() {
-  [[ -n $XPID ]] && kill "$XPID" 2>/dev/null
-  rm -rf "$W"
-}
-trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$W/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$HERE/private_x.sh"
+private_x "$W" "${MOVES_DISPLAY:-247}" 1280x1024x24
 
 # The floor: a bare Qt Widgets window of the viewer's size. With FLOORS=1 two more windows say
 # what Qt itself costs a move: "track" follows the pointer and paints nothing; "paint" repaints,

@@ -9,17 +9,8 @@ set -euo pipefail
 VIEWER=$(realpath "${1:?usage: start_instructions.sh VIEWER [FOLDER]}")
 FOLDER=${2:-}
 W=$(mktemp -d /tmp/mofu-startins.XXXXXX)
-export DISPLAY=":${START_DISPLAY:-243}" XDG_RUNTIME_DIR=$W/xdg QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$W/xdg"
-XPID=
-cleanup() {
-  if [[ -n $XPID ]]; then kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; fi
-  rm -rf "$W"
-}
-trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$W/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/private_x.sh"
+private_x "$W" "${START_DISPLAY:-243}" 1920x1080x24
 
 cat >"$W/bare.cpp" <<'CPP'
 #include <QApplication>

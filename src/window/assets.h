@@ -1,8 +1,7 @@
 #pragma once
-// The program's own pictures, compiled in already decoded (see raw_asset.h), and the style's
-// folder icon, read by Qt's built-in PNG reader alone: read any other way, Qt asks every image
-// format plugin whether it reads "png" first, which loads all of them (and their libraries)
-// before the first window is shown.
+// The program's own pictures and the style's folder pictures, compiled in already decoded (see
+// raw_asset.h): no image reader, and so none of Qt's image format plugins and their libraries,
+// is loaded for them before the first window is shown.
 
 #include <QIcon>
 #include <QImage>

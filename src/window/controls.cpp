@@ -8,9 +8,8 @@
 #include <QScreen>
 #include <QVariant>
 
-#include <utility>
-
 #include <algorithm>
+#include <utility>
 
 #include "window/shrink.h"
 
