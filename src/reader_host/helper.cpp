@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "reader_host/channel.h"
 #include "reader_host/pixel_pool.h"
@@ -25,6 +26,7 @@
 #include "viewer/colour_profile.h"
 #include "viewer/decode_formats.h"
 #include "viewer/frame_source.h"
+#include "viewer/webp_rows.h"
 
 namespace mofu::reader_host {
 
@@ -51,6 +53,7 @@ void loadReaders() {
     decode::avifAvailable();
     decode::heifAvailable();
     decode::jxlAvailable();
+    decode::webpAvailable();
 }
 
 // The whole regular file behind `fd`, read from its start; false when it is anything else or
@@ -92,7 +95,8 @@ public:
             for (std::uint32_t i = 0; i < std::min(request.releasedCount, Request::kMostReleased);
                  ++i)
                 pool_.release(request.released[i]);
-            if (request.kind == Kind::Release) {
+            // A Stop that came after its picture was done asks for nothing.
+            if (request.kind == Kind::Release || request.kind == Kind::Stop) {
                 if (fd >= 0) ::close(fd);
                 continue;
             }
@@ -105,7 +109,7 @@ public:
             if (fd >= 0) ::close(fd);
             const bool sent = !replies || sendMessage(kSocketFd, &reply, sizeof reply, pixels);
             if (pixels >= 0) ::close(pixels);
-            if (!sent || !more) return 0;
+            if (!sent || !more || lost_) return 0;
         }
     }
 
@@ -117,6 +121,7 @@ private:
             case Kind::Decode: {
                 QByteArray data;
                 if (fd < 0 || !readWhole(fd, &data)) return true;
+                if (request.byRows && decodeByRows(data, reply, pixels)) return true;
                 DecodedPicture picture = decode::decodeByContent(data);
                 decode::convertToSrgb(picture.image);
                 reply->error = picture.error;
@@ -156,10 +161,63 @@ private:
                 sources_.erase(request.source);
                 return false;
             case Kind::Release:
+            case Kind::Stop:
                 return false;
             case Kind::Ready:
+            case Kind::Rows:
                 return true;
         }
+        return true;
+    }
+
+    // The picture in `data` sent as its rows come, when its format allows: a Rows reply after
+    // each band, the first with the pixels' memfd, until the picture is done or the program
+    // asks to stop. False when the picture is to be decoded whole instead.
+    bool decodeByRows(const QByteArray& data, Reply* reply, int* pixels) {
+        int lent = -1;  // the buffer's descriptor, until the first Rows reply carries it
+        bool stopped = false;
+        decode::WebpRowsOut out;
+        out.canvas = [&](QSize size, QImage::Format format) {
+            QImage canvas;
+            lent = pool_.lend(size, format, reply, &canvas);
+            return lent >= 0 ? canvas : QImage();
+        };
+        out.rows = [&](const QImage&, int rows) {
+            Reply progress = *reply;
+            progress.kind = Kind::Rows;
+            progress.error = ErrNone;
+            progress.rows = rows;
+            lost_ = !sendMessage(kSocketFd, &progress, sizeof progress, lent);
+            if (lent >= 0) ::close(lent);
+            lent = -1;
+            stopped = lost_ || stopAsked();
+            return !stopped;
+        };
+        const std::optional<DecodedPicture> picture = decode::decodeWebpRows(data, out);
+        if (!picture) return false;
+        reply->error = stopped ? ErrInvalidPicture : picture->error;
+        // A buffer the program never saw is the helper's again; one it saw, it releases itself
+        // once it drops the picture. Unless the program saw it, a picture goes with this reply.
+        if (lent >= 0) {
+            if (reply->error == ErrNone)
+                *pixels = lent;
+            else {
+                ::close(lent);
+                pool_.release(reply->buffer);
+            }
+        }
+        return true;
+    }
+
+    // Whether the program asked, since the decoding began, to stop it. Anything else it sends
+    // meanwhile breaks the protocol: the helper then ends.
+    bool stopAsked() {
+        if (!waitReadable(kSocketFd, 0)) return false;
+        Request request;
+        int fd = -1;
+        const bool received = receiveMessage(kSocketFd, &request, sizeof request, &fd);
+        if (fd >= 0) ::close(fd);
+        if (!received || request.magic != kMagic || request.kind != Kind::Stop) lost_ = true;
         return true;
     }
 
@@ -177,6 +235,7 @@ private:
     PixelPool pool_;
     std::map<std::uint32_t, std::unique_ptr<FrameSource>> sources_;
     std::uint32_t lastSource_ = 0;
+    bool lost_ = false;  // the program hung up, or said what it may not say
 };
 
 // The limits the program passes after kHelperArgument: address space in MB, then CPU seconds

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "reader_host/pixels.h"
@@ -34,7 +35,7 @@ int PixelPool::send(const QImage& picture, Reply* reply) {
                                                                 : QImage::Format_RGB32);
     if (image.isNull()) return -1;
     const std::size_t bytes = std::size_t(image.sizeInBytes());
-    Buffer* buffer = take(bytes);
+    Buffer* buffer = take(bytes, false);
     if (!buffer) return -1;
     std::memcpy(buffer->memory, image.constBits(), bytes);
     reply->width = image.width();
@@ -54,6 +55,28 @@ int PixelPool::send(const QImage& picture, Reply* reply) {
     return fd;
 }
 
+int PixelPool::lend(QSize size, QImage::Format format, Reply* reply, QImage* canvas) {
+    if (!sendableFormat(format) || size.isEmpty()) return -1;
+    const qint64 bytesPerLine =
+        (qint64(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+    const qint64 bytes = bytesPerLine * size.height();
+    if (bytesPerLine > INT_MAX || bytes > qint64(kMostKeptBytes)) return -1;
+    Buffer* buffer = take(std::size_t(bytes), true);
+    if (!buffer) return -1;
+    const int fd = ::fcntl(buffer->fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        release(buffer->id);
+        return -1;
+    }
+    *canvas = QImage(buffer->memory, size.width(), size.height(), bytesPerLine, format);
+    reply->width = size.width();
+    reply->height = size.height();
+    reply->bytesPerLine = int(bytesPerLine);
+    reply->format = int(format);
+    reply->buffer = buffer->id;
+    return fd;
+}
+
 void PixelPool::release(std::uint32_t id) {
     const auto found = std::find_if(buffers_.begin(), buffers_.end(),
                                     [id](const Buffer& b) { return b.id == id && b.inUse; });
@@ -63,7 +86,7 @@ void PixelPool::release(std::uint32_t id) {
     trim();
 }
 
-PixelPool::Buffer* PixelPool::take(std::size_t bytes) {
+PixelPool::Buffer* PixelPool::take(std::size_t bytes, bool onlyKept) {
     // The free buffer that fits most tightly.
     Buffer* best = nullptr;
     for (Buffer& buffer : buffers_)
@@ -77,17 +100,22 @@ PixelPool::Buffer* PixelPool::take(std::size_t bytes) {
     std::size_t kept = 0;
     for (const Buffer& buffer : buffers_)
         kept += buffer.size;
-    return make(bytes, kept + bytes <= kMostKeptBytes);
+    const bool keep = kept + bytes <= kMostKeptBytes;
+    if (onlyKept && !keep) return nullptr;
+    // A buffer lent is not faulted in ahead: its pages are first touched as its rows are written,
+    // rather than all of them before the first row.
+    return make(bytes, keep, !onlyKept);
 }
 
-PixelPool::Buffer* PixelPool::make(std::size_t bytes, bool kept) {
+PixelPool::Buffer* PixelPool::make(std::size_t bytes, bool kept, bool populate) {
     const std::size_t size = (bytes + kPage - 1) / kPage * kPage;
     const int fd = ::memfd_create("mofu-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) return nullptr;
     void* memory = MAP_FAILED;
     if (::ftruncate(fd, off_t(size)) == 0 &&
         ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) == 0) {
-        memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+        memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | (populate ? MAP_POPULATE : 0), fd, 0);
     }
     if (memory == MAP_FAILED) {
         ::close(fd);

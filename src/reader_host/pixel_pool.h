@@ -25,6 +25,12 @@ public:
     // caller closes; -1 when no memory could be had.
     int send(const QImage& image, Reply* reply);
 
+    // A kept buffer lent for a picture of `size` and `format` that the caller writes while the
+    // program already reads it (its rows as they come): `*canvas` over the buffer's memory,
+    // described in `reply`; the descriptor to send, which the caller closes. -1 when no kept
+    // buffer can be had: the picture is then sent whole.
+    int lend(QSize size, QImage::Format format, Reply* reply, QImage* canvas);
+
     // The program has dropped the picture in buffer `id`.
     void release(std::uint32_t id);
 
@@ -40,8 +46,8 @@ private:
         bool inUse = false;
     };
 
-    Buffer* take(std::size_t bytes);
-    Buffer* make(std::size_t bytes, bool kept);
+    Buffer* take(std::size_t bytes, bool onlyKept);
+    Buffer* make(std::size_t bytes, bool kept, bool populate);
     void destroy(std::list<Buffer>::iterator buffer);
     void trim();
 

@@ -113,7 +113,7 @@ bool sendableFormat(QImage::Format format) {
     }
 }
 
-QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper) {
+QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper, bool populate) {
     const auto format = QImage::Format(reply.format);
     if (fd < 0 || !sendableFormat(format) || !decode::sizeAllowed(reply.width, reply.height))
         return {};
@@ -154,7 +154,8 @@ QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper) {
         const bool keep = reply.buffer != 0 && !known && helper == mappings.helper &&
                           bufferFits(std::size_t(size), std::size_t(st.st_size));
         const std::size_t length = keep ? std::size_t(st.st_size) : std::size_t(size);
-        void* memory = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        void* memory =
+            ::mmap(nullptr, length, PROT_READ, MAP_SHARED | (populate ? MAP_POPULATE : 0), fd, 0);
         if (memory == MAP_FAILED) return {};
         // The helper's number is its own business: a wrong one only costs it its buffers.
         mappings.all.push_back(

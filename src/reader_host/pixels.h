@@ -15,8 +15,9 @@ namespace mofu::reader_host {
 
 // The picture `reply` describes, mapped from `fd` (which stays the caller's), sent by helper
 // number `helper`; a null image when the description does not fit the file, the file's size is
-// not sealed, or the format is none the helper sends.
-QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper);
+// not sealed, or the format is none the helper sends. Unless `populate` is false (a picture
+// still being written), its pages are all mapped at once.
+QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper, bool populate = true);
 
 // The buffers of helper `helper` whose pictures were dropped since last asked, oldest first.
 std::vector<std::uint32_t> releasedBuffers(quint64 helper);

@@ -27,6 +27,8 @@ enum class Kind : std::uint32_t {
     Rewind,       // of `source`
     CloseFrames,  // of `source`; no reply
     Release,      // only the buffers below; no reply
+    Rows,         // helper → program during a Decode asked for by rows: the rows done so far
+    Stop,         // program → helper during such a Decode: no more rows wanted; no reply
 };
 
 // Pixel buffers are kept by the helper and written again once the program has dropped their
@@ -48,6 +50,10 @@ struct Request {
     std::uint32_t magic = kMagic;
     Kind kind = Kind::Decode;
     std::uint32_t source = 0;
+    // A Decode's picture may come by rows: the helper then answers with Rows replies as the rows
+    // come (the first carries the pixels' memfd, which the Decode's own reply then does not),
+    // and stops at the program's Stop.
+    std::uint32_t byRows = 0;
     // Buffers whose pictures the program has dropped (Reply::buffer), for the helper to reuse.
     std::uint32_t releasedCount = 0;
     static constexpr std::uint32_t kMostReleased = 8;
@@ -72,6 +78,7 @@ struct Reply {
     // The helper's number for the attached buffer, to be released once its picture is dropped;
     // 0 for one the helper does not keep.
     std::uint32_t buffer = 0;
+    std::int32_t rows = 0;  // a Rows reply's: rows [0, rows) hold their final pixels
 };
 
 }  // namespace mofu::reader_host

@@ -229,7 +229,7 @@ const Request& ReaderHost::withReleased(const Request& request) {
 }
 
 ReaderHost::Answer ReaderHost::ask(const Request& request, int fd, bool mayStart,
-                                   quint64* generation) {
+                                   quint64* generation, const RowsSeen& rows) {
     Answer answer;
     // A frame source's helper is gone: no other helper knows its frames.
     if (generation && *generation != 0 && (pid_ == 0 || *generation != generation_)) return answer;
@@ -253,37 +253,95 @@ ReaderHost::Answer ReaderHost::ask(const Request& request, int fd, bool mayStart
     }
     busy_ = pid_.load();
     int pixels = -1;
-    const bool replied = waitReadable(socket_, replyTimeoutMs_) &&
-                         receiveMessage(socket_, &answer.reply, sizeof answer.reply, &pixels);
+    bool replied = false;
+    bool stopped = false;
+    int rowsDone = 0;
+    // A picture asked for by rows may come as Rows replies first, each in its own time.
+    for (;;) {
+        replied = waitReadable(socket_, replyTimeoutMs_) &&
+                  receiveMessage(socket_, &answer.reply, sizeof answer.reply, &pixels);
+        if (!replied || answer.reply.magic != kMagic || answer.reply.kind != Kind::Rows ||
+            !request.byRows)
+            break;
+        replied = receiveRows(answer.reply, pixels, rows, &answer.image, &rowsDone, &stopped);
+        pixels = -1;
+        if (!replied) break;
+    }
     busy_ = 0;
     // Killed, crashed, out of time or memory, or a reply that is no reply to this request.
     if (!replied || answer.reply.magic != kMagic || answer.reply.kind != request.kind) {
         if (pixels >= 0) ::close(pixels);
+        answer.image = QImage();
         end();
         return answer;
     }
     const bool withPixels = answer.reply.error == 0 &&
                             (request.kind == Kind::Decode || request.kind == Kind::NextFrame);
-    if (withPixels) {
+    if (withPixels && !answer.image.isNull()) {
+        // The rows came into the buffer mapped with the first of them: the last reply brings no
+        // other, and describes the same picture.
+        const QImage& shown = answer.image;
+        if (pixels >= 0 || answer.reply.width != shown.width() ||
+            answer.reply.height != shown.height() ||
+            answer.reply.bytesPerLine != shown.bytesPerLine() ||
+            answer.reply.format != int(shown.format())) {
+            if (pixels >= 0) ::close(pixels);
+            answer.image = QImage();
+            end();
+            return answer;
+        }
+        // Its pages were mapped as they were read; the rest are mapped now, in one go, rather
+        // than one fault at a time when the whole picture is first read (its overview).
+        if (!stopped)
+            ::madvise(const_cast<uchar*>(shown.constBits()), std::size_t(shown.sizeInBytes()),
+                      MADV_POPULATE_READ);
+    } else if (withPixels) {
         answer.image = pixelsFromMemfd(pixels, answer.reply, generation_);
         if (answer.image.isNull()) {
             ::close(pixels);
             end();
             return answer;
         }
+    } else {
+        answer.image = QImage();  // rows of a picture that ended broken, or was stopped
     }
     if (pixels >= 0) ::close(pixels);
     if (answer.reply.retiring) end();
-    answer.ok = true;
+    answer.ok = !stopped;
     return answer;
 }
 
-DecodedPicture ReaderHost::decodeFile(int fd, bool* animated) {
+// One Rows reply: the first maps the buffer it brings, every one tells `rows` how many rows
+// are done. False when it breaks the protocol: the helper is then ended.
+bool ReaderHost::receiveRows(const Reply& reply, int pixels, const RowsSeen& rows, QImage* picture,
+                             int* rowsDone, bool* stopped) {
+    if (picture->isNull()) {
+        // Mapped as it is written: faulting in the whole buffer first would delay the first rows.
+        if (pixels >= 0) *picture = pixelsFromMemfd(pixels, reply, generation_, false);
+        if (pixels >= 0) ::close(pixels);
+        if (picture->isNull()) return false;
+    } else if (pixels >= 0) {
+        ::close(pixels);
+        return false;  // a second buffer for the same picture
+    }
+    if (reply.rows < *rowsDone || reply.rows > picture->height()) return false;
+    *rowsDone = reply.rows;
+    if (*stopped || !rows || rows(*picture, reply.rows)) return true;
+    // The rest is not wanted: the helper is told to stop, and answers as it does for a broken
+    // picture. A Stop that crosses the last reply is passed over by the helper.
+    *stopped = true;
+    Request stop;
+    stop.kind = Kind::Stop;
+    return sendMessage(socket_, &stop, sizeof stop);
+}
+
+DecodedPicture ReaderHost::decodeFile(int fd, bool* animated, const RowsSeen& rows) {
     *animated = false;
     std::lock_guard lock(mutex_);
     Request request;
     request.kind = Kind::Decode;
-    const Answer answer = ask(request, fd, true, nullptr);
+    request.byRows = rows ? 1 : 0;
+    const Answer answer = ask(request, fd, true, nullptr, rows);
     if (!answer.ok) return refused();
     if (answer.reply.error != 0) return {QImage(), answer.reply.error};
     *animated = answer.reply.animated != 0;

@@ -49,8 +49,11 @@ public:
     void startAhead();
 
     // The picture in the regular file open as `fd`, read from its start; `*animated` tells
-    // whether it has frames to play.
-    DecodedPicture decodeFile(int fd, bool* animated);
+    // whether it has frames to play. With `rows`, a picture whose format allows it comes by
+    // rows: `rows` is told of each band as RowWatcher::rows is, in the buffer that the picture
+    // returned is in the end; when it returns false, the helper is told to stop.
+    using RowsSeen = std::function<bool(const QImage& picture, int rows)>;
+    DecodedPicture decodeFile(int fd, bool* animated, const RowsSeen& rows = {});
     // The picture held in `data`; an animation keeps `data` to be played.
     DecodedPicture decodeBytes(const QByteArray& data);
     // The frames of `encoded`, decoded in the helper; null when it is no animation.
@@ -72,7 +75,10 @@ public:
 private:
     enum class Start { Running, Failed, Unavailable };
 
-    Answer ask(const Request& request, int fd, bool mayStart, quint64* generation);
+    Answer ask(const Request& request, int fd, bool mayStart, quint64* generation,
+               const RowsSeen& rows = {});
+    bool receiveRows(const Reply& reply, int pixels, const RowsSeen& rows, QImage* picture,
+                     int* rowsDone, bool* stopped);
     const Request& withReleased(const Request& request);
     Start ensureReady(bool mayStart);
     bool spawn();

@@ -332,7 +332,7 @@ DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher) {
         // A stranger's format is read by the helper from the open file; the program reads the
         // bytes itself only to play an animation, whose frames the helper decodes.
         bool animated = false;
-        picture = reader_host::ReaderHost::shared().decodeFile(file.fd(), &animated);
+        picture = reader_host::ReaderHost::shared().decodeFile(file.fd(), &animated, watcher.rows);
         if (animated) {
             if (const int error = file.read(&data, file.size() - data.size()); error != ErrNone)
                 return {QImage(), error};

@@ -20,6 +20,8 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "reader_host/channel.h"
 #include "reader_host/protocol.h"
@@ -284,6 +286,82 @@ TEST_F(ReaderHostTest, AHelperThatAnswersNonsenseOrDiesMakesOneBrokenPicture) {
     }
     host.setStarter(nullptr);
     EXPECT_EQ(decodePictureData(tiff).error, 0);
+}
+
+// One step of a stand-in's answer by rows: a reply of `kind` for a 16 × 16 picture (`width`
+// wide), with `rows` done, and a sealed memfd of its size when `withBuffer`.
+struct RowsStep {
+    Kind kind = Kind::Rows;
+    int rows = 0;
+    bool withBuffer = false;
+    int width = 16;
+};
+
+void answerByRows(int socket, const std::vector<RowsStep>& steps) {
+    sendReady(socket);
+    Request request;
+    int fd = -1;
+    if (!receiveMessage(socket, &request, sizeof request, &fd)) return;
+    for (const RowsStep& step : steps) {
+        Reply reply;
+        reply.kind = step.kind;
+        reply.width = step.width;
+        reply.height = 16;
+        reply.bytesPerLine = step.width * 4;
+        reply.format = QImage::Format_RGB32;
+        reply.rows = step.rows;
+        int pixels = -1;
+        if (step.withBuffer) {
+            pixels = ::memfd_create("stand-in", MFD_ALLOW_SEALING);
+            ::ftruncate(pixels, 16 * 16 * 4);
+            ::fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
+        }
+        sendMessage(socket, &reply, sizeof reply, pixels);
+    }
+    ::pause();
+}
+
+// Rows that break the protocol cost one picture, and the helper that sent them.
+TEST_F(ReaderHostTest, RowsOutOfTurnMakeOneBrokenPicture) {
+    using Steps = std::vector<RowsStep>;
+    const Steps wellFormed = {{Kind::Rows, 4, true}, {Kind::Rows, 16}, {Kind::Decode, 0}};
+    const std::vector<std::tuple<const char*, Steps, bool>> cases = {
+        {"rows as they come", wellFormed, true},
+        {"rows unasked for", wellFormed, false},
+        {"rows without their buffer", {{Kind::Rows, 4}, {Kind::Decode, 0}}, true},
+        {"more rows than the picture has", {{Kind::Rows, 17, true}, {Kind::Decode, 0}}, true},
+        {"rows going back", {{Kind::Rows, 8, true}, {Kind::Rows, 4}, {Kind::Decode, 0}}, true},
+        {"a second buffer", {{Kind::Rows, 4, true}, {Kind::Rows, 8, true}}, true},
+        {"the last reply with a buffer of its own",
+         {{Kind::Rows, 4, true}, {Kind::Decode, 0, true}},
+         true},
+        {"the last reply describing another picture",
+         {{Kind::Rows, 4, true}, {Kind::Decode, 0, false, 8}},
+         true},
+    };
+    ReaderHost& host = ReaderHost::shared();
+    for (const auto& [name, steps, byRows] : cases) {
+        SCOPED_TRACE(name);
+        host.setStarter(standIn([steps](int s) { answerByRows(s, steps); }));
+        const int file = ::memfd_create("picture", 0);
+        std::vector<int> seen;
+        ReaderHost::RowsSeen rows = [&seen](const QImage&, int done) {
+            seen.push_back(done);
+            return true;
+        };
+        bool animated = false;
+        const DecodedPicture decoded = host.decodeFile(file, &animated, byRows ? rows : nullptr);
+        ::close(file);
+        if (name == std::string("rows as they come")) {
+            EXPECT_EQ(decoded.error, 0);
+            EXPECT_EQ(decoded.image.size(), QSize(16, 16));
+            EXPECT_EQ(seen, std::vector<int>({4, 16}));
+        } else {
+            EXPECT_EQ(decoded.error, ErrInvalidPicture);
+            EXPECT_TRUE(decoded.image.isNull());
+            EXPECT_EQ(host.helperPid(), 0);
+        }
+    }
 }
 
 TEST_F(ReaderHostTest, AHelperKilledMidDecodeMakesOneBrokenPicture) {
