@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Exec -> picture painted for pictures shown before their end (a progressive JPEG, a PNG and an
-# interlaced PNG named on the command line), this viewer against another build of it (the one
-# before the change), interleaved, RUNS rounds after a warm-up; medians of the painted time.
+# Exec -> picture painted for pictures shown before their end (a progressive JPEG, a PNG, an
+# interlaced PNG and a WebP named on the command line), this viewer against another build of it
+# (the one before the change), interleaved, RUNS rounds after a warm-up; medians of the painted time.
 # Uses the shared comparison scripts' pixel watcher and Xvfb (../shared/bench).
 #   VIEWER=build/mofu-viewer BEFORE=/path/to/old/mofu-viewer bench/first_look.sh DATA_DIR [RUNS]
-# DATA_DIR holds the pictures to open (every *.jpg and *.png in it).
+# DATA_DIR holds the pictures to open (every *.jpg, *.png and *.webp in it).
 set -uo pipefail
 SHARED=${SHARED_BENCH:-$(dirname "$0")/../../shared/bench}
 DATA=${1:?the folder of pictures}
@@ -22,7 +22,8 @@ one() {  # picture name dir
   echo "$(basename "$1") $2 $line" | awk '{ if ($3=="START") print $1, $2, $5, $13/1024; else print $1, $2, "FAIL" }'
 }
 for r in $(seq 0 "$RUNS"); do
-  for f in "$DATA"/*.jpg "$DATA"/*.png; do
+  for f in "$DATA"/*.jpg "$DATA"/*.png "$DATA"/*.webp; do
+    [[ -e $f ]] || continue
     a=$(one "$f" now "$APP"); b=$(one "$f" before "$OLD")
     ((r > 0)) && printf '%s\n%s\n' "$a" "$b" >>"$OUT"
   done

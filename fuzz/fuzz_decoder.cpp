@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "fuzz_common.h"
 #include "fuzz_types.h"
@@ -14,13 +15,40 @@
 #include "viewer/decode_formats.h"
 #include "viewer/frame_source.h"
 #include "viewer/png_rows.h"
+#include "viewer/webp_rows.h"
 
 namespace {
+
+// A WebP read by rows, as the helper reads the picture on show, is the picture Qt's reader
+// gives, or the same error; one it leaves to that reader is not looked at.
+void checkWebpByRows(const QByteArray& picture, const mofu::DecodedPicture& whole) {
+    int lastRows = 0;
+    mofu::decode::WebpRowsOut out;
+    out.canvas = [](QSize size, QImage::Format format) { return QImage(size, format); };
+    out.rows = [&lastRows](const QImage& image, int rows) {
+        if (rows <= lastRows || rows > image.height())
+            mofu::fuzz::broken(QStringLiteral("WebP rows reported out of order"));
+        lastRows = rows;
+        return true;
+    };
+    const std::optional<mofu::DecodedPicture> rows = mofu::decode::decodeWebpRows(picture, out);
+    if (!rows) return;
+    mofu::fuzz::checkDecoded(rows->error != 0, !rows->image.isNull());
+    if (rows->error != whole.error)
+        mofu::fuzz::broken(
+            QStringLiteral("WebP by rows: error %1, whole: %2").arg(rows->error).arg(whole.error));
+    if (rows->image != whole.image)
+        mofu::fuzz::broken(QStringLiteral("WebP by rows, a different picture"));
+}
 
 // A JPEG or PNG read as the picture on show is, its rows reported as they come and its preview
 // let go at once, is the picture the whole decode gives, or the same error.
 void checkByRows(const QByteArray& picture, mofu::DecodedPicture whole) {
     using namespace mofu::decode;
+    if (looksLikeWebp(picture)) {
+        checkWebpByRows(picture, whole);
+        return;
+    }
     const bool png = picture.startsWith("\x89PNG\r\n\x1a\n");
     if (!png && !looksLikeJpeg(picture)) return;
     int lastRows = 0;
