@@ -67,10 +67,6 @@ Questions::Questions(MainContext& context, QObject* parent) : QObject(parent), x
     // The answers take the keyboard too: the one with the focus is drawn as under the pointer.
     QAccessible::installFactory(answerAccessible);
     for (ClickLabel* label : c.label2) {
-        label->setFocusPolicy(Qt::StrongFocus);
-        // A label that takes the focus keeps its text in a document of its own, made when the
-        // label is polished.
-        withApplicationFont(label->font(), [label] { label->ensurePolished(); });
         label->setProperty("answer", true);
         label->installEventFilter(this);
         // Setting the text made (and cached) a plain label's interface: the next query makes
@@ -167,8 +163,23 @@ void Questions::allSS(bool mode) {
     c.mSpeed->setEnabled(mode);
 
     for (int i = 0; i < 2; ++i) {
-        c.label2[i]->setVisible(!mode);
-        setLook(i, false);
+        ClickLabel* label = c.label2[i];
+        label->setVisible(!mode);
+        if (mode || label->focusPolicy() != Qt::NoFocus) {
+            setLook(i, false);
+            continue;
+        }
+        // The answers take the focus from their first question on. A label that takes the focus
+        // keeps its text in a document of its own, made when its text is set: made with the
+        // window, it was a good part of what the window cost before its first frame. It is made
+        // here in the label's own face, so that no other face is loaded for it.
+        withApplicationFont(label->font(), [this, label, i] {
+            label->setFocusPolicy(Qt::StrongFocus);
+            const QString text = label->text();
+            label->clear();
+            label->setText(text);
+            setLook(i, false);
+        });
     }
     if (!mode) {
         c.label2[0]->raise();

@@ -260,6 +260,24 @@ private slots:
         QCOMPARE(f.form().focusWidget(), f.find("File1"));
     }
 
+    // A label that takes the focus keeps its text in a document of its own, which is dear to
+    // make: the answers make theirs at their first question, not with the window.
+    void theAnswersTakeTheFocusFromTheirFirstQuestion() {
+        AppFixture f;
+        startInPictures(f);
+        const auto documents = [&f](int index) {
+            int made = 0;
+            for (QObject* child : f.find(arrayName("Label2", index))->findChildren<QObject*>())
+                made += QByteArray(child->metaObject()->className()) == "QWidgetTextControl";
+            return made;
+        };
+        QCOMPARE(documents(0) + documents(1), 0);
+        f.app().askExit();
+        QCOMPARE(f.form().focusWidget(), f.find("Label2(0)"));
+        QCOMPARE(documents(0), 1);
+        QCOMPARE(documents(1), 1);
+    }
+
     void theKeyboardsAnswerLooksHovered() {
         AppFixture f;
         startInPictures(f);
