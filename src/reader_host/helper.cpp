@@ -194,19 +194,18 @@ private:
             return !stopped;
         };
         const std::optional<DecodedPicture> picture = decode::decodeWebpRows(data, out);
-        if (!picture) return false;
-        reply->error = stopped ? ErrInvalidPicture : picture->error;
-        // A buffer the program never saw is the helper's again; one it saw, it releases itself
-        // once it drops the picture. Unless the program saw it, a picture goes with this reply.
+        if (picture) reply->error = stopped ? ErrInvalidPicture : picture->error;
+        // A buffer the program saw, it releases itself once it drops the picture. One it never
+        // saw goes with this reply when the picture is done, or is the helper's again.
         if (lent >= 0) {
-            if (reply->error == ErrNone)
+            if (picture && reply->error == ErrNone) {
                 *pixels = lent;
-            else {
+            } else {
                 ::close(lent);
                 pool_.release(reply->buffer);
             }
         }
-        return true;
+        return picture.has_value();
     }
 
     // Whether the program asked, since the decoding began, to stop it. Anything else it sends

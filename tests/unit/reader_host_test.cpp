@@ -340,8 +340,9 @@ TEST_F(ReaderHostTest, RowsOutOfTurnMakeOneBrokenPicture) {
          true},
     };
     ReaderHost& host = ReaderHost::shared();
-    for (const auto& [name, steps, byRows] : cases) {
+    for (const auto& [name, answer, byRows] : cases) {
         SCOPED_TRACE(name);
+        const Steps steps = answer;  // a copy that the stand-in's lambda can hold
         host.setStarter(standIn([steps](int s) { answerByRows(s, steps); }));
         const int file = ::memfd_create("picture", 0);
         std::vector<int> seen;
