@@ -88,13 +88,17 @@ void ReaderHost::setReplyTimeout(int ms) {
 }
 
 void ReaderHost::setUnavailableNotice(std::function<void()> notice) {
-    std::lock_guard lock(mutex_);
+    // Its own lock: the window sets it while a picture named at start may be in the helper.
+    std::lock_guard lock(noticeMutex_);
     notice_ = std::move(notice);
     noticeGiven_ = false;
 }
 
 void ReaderHost::startAhead() {
-    std::lock_guard lock(mutex_);
+    // Whoever holds the lock is asking a helper already, or starting one; waiting for it would
+    // hold the caller (the window being built) for as long as a picture takes.
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     if (pid_ == 0 && !noSandbox_ && (starter_ || !program_.isEmpty()) && spawn())
         startedAhead_ = true;
 }
@@ -187,6 +191,7 @@ void ReaderHost::end() {
 }
 
 void ReaderHost::refuse() {
+    std::lock_guard lock(noticeMutex_);
     if (noticeGiven_ || !notice_) return;
     noticeGiven_ = true;
     notice_();

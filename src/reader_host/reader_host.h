@@ -42,10 +42,11 @@ public:
     // How long a reply may take before the helper is killed, in ms.
     void setReplyTimeout(int ms);
     // Called once, on the thread that found it, the first time a picture is refused because no
-    // helper could be started.
+    // helper could be started. Setting it never waits for a picture in the helper.
     void setUnavailableNotice(std::function<void()> notice);
 
-    // Starts a helper unless one runs, without waiting for it to be ready.
+    // Starts a helper unless one runs, without waiting for it to be ready, nor for a picture
+    // that a helper is reading.
     void startAhead();
 
     // The picture in the regular file open as `fd`, read from its start; `*animated` tells
@@ -99,6 +100,7 @@ private:
     bool noSandbox_ = false;  // the kernel or the container does not let a helper shut itself in
     quint64 generation_ = 0;
     Request outgoing_;
+    std::mutex noticeMutex_;  // for the two below, taken after mutex_ where both are
     std::function<void()> notice_;
     bool noticeGiven_ = false;
 };

@@ -387,6 +387,27 @@ TEST_F(ReaderHostTest, AHelperKilledMidDecodeMakesOneBrokenPicture) {
     EXPECT_EQ(decodePictureData(encoded(stripes({4, 4}), "TIFF")).error, 0);
 }
 
+// Starting a helper ahead (the window being built) never waits for a picture a helper is
+// reading: that would hold the window for as long as the picture takes.
+TEST_F(ReaderHostTest, StartingAheadNeverWaitsForAPictureInTheHelper) {
+    ReaderHost& host = ReaderHost::shared();
+    host.setStarter(standIn([](int s) {
+        sendReady(s);
+        Request request;
+        int fd = -1;
+        receiveMessage(s, &request, sizeof request, &fd);
+        for (;;)
+            ::pause();  // works on it until it is killed
+    }));
+    host.setReplyTimeout(1000);
+    std::thread reading([] { decodePictureData(encoded(stripes({4, 4}), "TIFF")); });
+    while (host.busyPid() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    host.startAhead();
+    EXPECT_NE(host.busyPid(), 0);  // still reading: starting ahead did not wait for it
+    reading.join();
+}
+
 TEST_F(ReaderHostTest, AHelperPastItsTimeIsKilled) {
     ReaderHost& host = ReaderHost::shared();
     pid_t started = 0;
