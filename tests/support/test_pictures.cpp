@@ -121,6 +121,16 @@ QByteArray animatedGifBytes(QSize size, const QList<QColor>& frames, int delayMs
     return out.append(char(0x3B));
 }
 
+QByteArray webpBytesOf(const QImage& image, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(quality);
+    if (!writer.write(image)) failRunningTest(QStringLiteral("cannot encode a WebP"));
+    return bytes;
+}
+
 QByteArray animatedWebpBytes(QSize size, const QList<QColor>& frames, int delayMs) {
     QByteArray header;  // VP8X: animation; the canvas size less one
     append32(header, 0x02);

@@ -32,6 +32,9 @@ QByteArray gifImageData(const std::vector<unsigned>& codes);
 
 QByteArray animatedGifBytes(QSize size, const QList<QColor>& frames, int delayMs);
 
+// `image` as a still WebP written by Qt's writer: lossy below quality 100, lossless at 100.
+QByteArray webpBytesOf(const QImage& image, int quality);
+
 // An animated WebP: one lossless frame of each colour in turn, each shown `delayMs`.
 QByteArray animatedWebpBytes(QSize size, const QList<QColor>& frames, int delayMs);
 

@@ -378,29 +378,37 @@ private slots:
 
     // Pictures left before their last row cost nothing more: stepping through fifty at
     // key-repeat speed leaves at most the worker of the one on show, and memory flat; so do
-    // pictures left while their preview is shown, or a PNG's rows come.
+    // pictures left while their preview is shown, or a PNG's or a WebP's rows come.
     void steppingQuicklyLeavesNoWorkerBehind() {
         AppFixture f;
         const QSize size(1200, 2400);
-        const QByteArray kinds[] = {noisyJpegBytes(size), noisyJpegBytes(size, true),
-                                    pngBytesOf(noisyPicture(size), false),
-                                    pngBytesOf(noisyPicture(size), true)};
-        const char* endings[] = {"jpg", "jpg", "png", "png"};
+        const QByteArray kinds[] = {
+            noisyJpegBytes(size), noisyJpegBytes(size, true), pngBytesOf(noisyPicture(size), false),
+            pngBytesOf(noisyPicture(size), true), webpBytesOf(noisyPicture(size), 80)};
+        const char* endings[] = {"jpg", "jpg", "png", "png", "webp"};
         QList<QPair<QString, QByteArray>> files;
         for (int i = 0; i < 50; ++i)
             files.append(
-                {QString("p%1.%2").arg(i, 2, 10, QChar('0')).arg(endings[i % 4]), kinds[i % 4]});
+                {QString("p%1.%2").arg(i, 2, 10, QChar('0')).arg(endings[i % 5]), kinds[i % 5]});
         startWithFiles(f, files);
         auto* list = f.find<FileList>("File1");
+        list->setPattern("*.PNG;*.JPG;*.WEBP");
+        pid_t helper = 0;
         clickEntry(list, 0);
         qint64 afterFew = 0;
         for (int i = 1; i < 50; ++i) {
             QTest::keyClick(list, Qt::Key_Down);
             QCoreApplication::processEvents();
             QVERIFY2(RowDecode::threadsAlive() <= 1, qPrintable(QString::number(i)));
-            if (i == 5) afterFew = residentKib();
+            if (i == 5) {
+                afterFew = residentKib();
+                helper = reader_host::ReaderHost::shared().helperPid();  // it read p04.webp
+            }
         }
-        QCOMPARE(text(f, "Label7"), QString("p49.jpg"));  // 49 = 1 (mod 4): progressive
+        QCOMPARE(text(f, "Label7"), QString("p49.webp"));  // 49 = 4 (mod 5)
+        // The WebPs left were stopped in the helper, which lives on.
+        QVERIFY(helper != 0);
+        QCOMPARE(reader_host::ReaderHost::shared().helperPid(), helper);
         // Fifty pictures held would be 400 MB; the one on show and the one left last are 17.
         // (AddressSanitizer keeps freed memory in quarantine: there the threads tell it.)
         if (!kQuarantinedFrees)

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
-#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -23,16 +22,6 @@ namespace mofu {
 namespace {
 
 using namespace decode;
-
-QByteArray qtWebp(const QImage& image, int quality) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "webp");
-    writer.setQuality(quality);
-    if (!writer.write(image)) ADD_FAILURE() << "Qt's writer failed";
-    return bytes;
-}
 
 // The noisy picture with an alpha channel that changes along the rows.
 QImage withAlpha(QSize size) {
@@ -95,10 +84,10 @@ TEST_F(WebpRowsTest, ByRowsTheFileIsTheWholeReadersPicture) {
         const char* name;
         QByteArray data;
     } cases[] = {
-        {"lossy, Qt's writer", qtWebp(noisyPicture(size), 80)},
-        {"lossless, Qt's writer", qtWebp(noisyPicture(size), 100)},
-        {"lossy with alpha, Qt's writer", qtWebp(withAlpha(size), 80)},
-        {"lossless with alpha, Qt's writer", qtWebp(withAlpha(size), 100)},
+        {"lossy, Qt's writer", webpBytesOf(noisyPicture(size), 80)},
+        {"lossless, Qt's writer", webpBytesOf(noisyPicture(size), 100)},
+        {"lossy with alpha, Qt's writer", webpBytesOf(withAlpha(size), 80)},
+        {"lossless with alpha, Qt's writer", webpBytesOf(withAlpha(size), 100)},
         {"lossy, cwebp", cwebp(noisyPicture(size), {"-q", "75"}, dir.path())},
         {"lossy with alpha, four partitions, cwebp",
          cwebp(withAlpha(size), {"-q", "90", "-partition_limit", "50", "-segments", "4"},
@@ -140,7 +129,7 @@ TEST_F(WebpRowsTest, AnimationsProfilesAndOtherFilesAreLeftToTheWholeReader) {
         QByteArray data;
     } cases[] = {
         {"an animation", animatedWebpBytes({8, 8}, {Qt::red, Qt::blue}, 50)},
-        {"a colour profile", qtWebp(profiled, 80)},
+        {"a colour profile", webpBytesOf(profiled, 80)},
         {"a PNG", pictureBytes({8, 8}, Qt::red, "PNG")},
         {"a RIFF header alone", QByteArray("RIFF\x04\0\0\0WEBP", 12)},
     };
@@ -153,13 +142,13 @@ TEST_F(WebpRowsTest, AnimationsProfilesAndOtherFilesAreLeftToTheWholeReader) {
     WebpRowsOut noCanvas;
     noCanvas.canvas = [](QSize, QImage::Format) { return QImage(); };
     noCanvas.rows = [](const QImage&, int) { return true; };
-    EXPECT_FALSE(decodeWebpRows(qtWebp(noisyPicture({64, 48}), 80), noCanvas).has_value());
+    EXPECT_FALSE(decodeWebpRows(webpBytesOf(noisyPicture({64, 48}), 80), noCanvas).has_value());
 }
 
 // A file cut short or corrupt is as invalid by rows as whole, and a stop ends the decoding.
 TEST_F(WebpRowsTest, CutShortCorruptOrStoppedIsAnInvalidPicture) {
-    const QByteArray lossy = qtWebp(noisyPicture({640, 480}), 80);
-    const QByteArray lossless = qtWebp(noisyPicture({640, 480}), 100);
+    const QByteArray lossy = webpBytesOf(noisyPicture({640, 480}), 80);
+    const QByteArray lossless = webpBytesOf(noisyPicture({640, 480}), 100);
     QByteArray corrupt = lossless;
     for (qsizetype i = corrupt.size() / 3; i < corrupt.size(); i += 7)
         corrupt[i] = char(~corrupt[i]);
@@ -193,7 +182,7 @@ TEST_F(WebpRowsTest, CutShortCorruptOrStoppedIsAnInvalidPicture) {
 // A large WebP on show comes by rows from the helper, into the buffer shown from the first
 // frame, and ends as the picture a whole decode gives.
 TEST_F(WebpRowsTest, ThePictureOnShowComesByRowsFromTheHelper) {
-    const QString path = write("big.webp", qtWebp(noisyPicture({1600, 1200}), 85));
+    const QString path = write("big.webp", webpBytesOf(noisyPicture({1600, 1200}), 85));
     const DecodedPicture whole = decodePicture(path);
     ASSERT_EQ(whole.error, 0);
 
@@ -213,7 +202,7 @@ TEST_F(WebpRowsTest, ThePictureOnShowComesByRowsFromTheHelper) {
 TEST_F(WebpRowsTest, APictureLeftMidwayStopsTheHelperWithoutEndingIt) {
     const QString path =
         write("big.webp", cwebp(noisyPicture({2400, 2000}), {"-lossless", "-z", "0"}, dir.path()));
-    const QString next = write("next.webp", qtWebp(noisyPicture({300, 200}), 80));
+    const QString next = write("next.webp", webpBytesOf(noisyPicture({300, 200}), 80));
     reader_host::ReaderHost& host = reader_host::ReaderHost::shared();
     host.setLimits(reader_host::Limits());  // a new helper, whose buffers are fresh and blank
     ASSERT_EQ(decodePicture(next).error, 0);
