@@ -365,20 +365,26 @@ TEST_F(ReaderHostTest, RowsOutOfTurnMakeOneBrokenPicture) {
     }
 }
 
+// Reads one request and then works on it for ever.
+void readsForEver(int socket) {
+    sendReady(socket);
+    Request request;
+    int fd = -1;
+    receiveMessage(socket, &request, sizeof request, &fd);
+    for (;;)
+        ::pause();
+}
+
+void waitUntilBusy(const ReaderHost& host) {
+    while (host.busyPid() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 TEST_F(ReaderHostTest, AHelperKilledMidDecodeMakesOneBrokenPicture) {
     ReaderHost& host = ReaderHost::shared();
-    // It reads the request and then works on it for ever.
-    host.setStarter(standIn([](int s) {
-        sendReady(s);
-        Request request;
-        int fd = -1;
-        receiveMessage(s, &request, sizeof request, &fd);
-        for (;;)
-            ::pause();
-    }));
+    host.setStarter(standIn(readsForEver));
     std::thread killer([&host] {
-        while (host.busyPid() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waitUntilBusy(host);
         ::kill(host.busyPid(), SIGKILL);
     });
     EXPECT_EQ(decodePictureData(encoded(stripes({4, 4}), "TIFF")).error, ErrInvalidPicture);
@@ -391,18 +397,10 @@ TEST_F(ReaderHostTest, AHelperKilledMidDecodeMakesOneBrokenPicture) {
 // reading: that would hold the window for as long as the picture takes.
 TEST_F(ReaderHostTest, StartingAheadNeverWaitsForAPictureInTheHelper) {
     ReaderHost& host = ReaderHost::shared();
-    host.setStarter(standIn([](int s) {
-        sendReady(s);
-        Request request;
-        int fd = -1;
-        receiveMessage(s, &request, sizeof request, &fd);
-        for (;;)
-            ::pause();  // works on it until it is killed
-    }));
+    host.setStarter(standIn(readsForEver));  // until it is killed past its time
     host.setReplyTimeout(1000);
     std::thread reading([] { decodePictureData(encoded(stripes({4, 4}), "TIFF")); });
-    while (host.busyPid() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitUntilBusy(host);
     host.startAhead();
     EXPECT_NE(host.busyPid(), 0);  // still reading: starting ahead did not wait for it
     reading.join();
