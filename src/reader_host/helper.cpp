@@ -34,9 +34,9 @@ namespace {
 
 constexpr int kKeptHeapBytes = 256 * 1024 * 1024;
 
-// Everything a reader would otherwise load on first use, loaded while files may still be
-// opened freely: every image plugin, the font database and a face drawn, the libraries of AVIF,
-// HEIF and JPEG XL.
+// What the helper loads before it is ready: every image plugin (and so the libraries of Qt's
+// readers), while files may still be opened freely. fontconfig is set up too, by the sandbox,
+// whose rules name its folders.
 void loadReaders() {
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         QBuffer empty;
@@ -44,6 +44,15 @@ void loadReaders() {
         QImageReader reader(&empty, format);
         reader.canRead();
     }
+    decode::webpAvailable();
+}
+
+// What only some pictures need, loaded once the helper is idle rather than before it is ready:
+// the font database and a face drawn (metafiles), the libraries of AVIF, HEIF and JPEG XL.
+// Together they cost more than the plugins, and the first picture, named when the program
+// starts, waited for them. The sandbox lets them be read from the system's folders, so a
+// picture that comes before this is done loads what it needs itself.
+void warmUp() {
     QFontDatabase::families();
     QImage page(64, 16, QImage::Format_ARGB32_Premultiplied);
     page.fill(Qt::transparent);
@@ -53,8 +62,10 @@ void loadReaders() {
     decode::avifAvailable();
     decode::heifAvailable();
     decode::jxlAvailable();
-    decode::webpAvailable();
 }
+
+// How long the helper waits for a request before it counts itself idle.
+constexpr int kIdleAfterMs = 50;
 
 // The whole regular file behind `fd`, read from its start; false when it is anything else or
 // larger than any picture allowed.
@@ -85,6 +96,11 @@ public:
         ready.kind = Kind::Ready;
         if (!sendMessage(kSocketFd, &ready, sizeof ready)) return 0;
         for (;;) {
+            // A request waiting (the picture named at start) comes before the warming up.
+            if (!warm_ && !waitReadable(kSocketFd, kIdleAfterMs)) {
+                warmUp();
+                warm_ = true;
+            }
             Request request;
             int fd = -1;
             if (!receiveMessage(kSocketFd, &request, sizeof request, &fd)) return 0;
@@ -235,6 +251,7 @@ private:
     std::map<std::uint32_t, std::unique_ptr<FrameSource>> sources_;
     std::uint32_t lastSource_ = 0;
     bool lost_ = false;  // the program hung up, or said what it may not say
+    bool warm_ = false;  // warmUp() done
 };
 
 // The limits the program passes after kHelperArgument: address space in MB, then CPU seconds

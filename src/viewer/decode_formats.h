@@ -112,9 +112,8 @@ DecodedPicture decodeAvif(const QByteArray& data);
 DecodedPicture decodeHeif(const QByteArray& data);
 DecodedPicture decodeJxl(const QByteArray& data);
 
-// Open the library behind each of those readers now, rather than on its first file (a helper
-// process that may open no files once it runs strangers' bytes loads them first); false when
-// the library is missing.
+// Open the library behind each of those readers now, rather than on its first file (the reader
+// helper loads them while it is idle); false when the library is missing.
 bool avifAvailable();
 bool heifAvailable();
 bool jxlAvailable();
