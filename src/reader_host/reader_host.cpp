@@ -345,7 +345,9 @@ DecodedPicture ReaderHost::decodeFile(int fd, bool* animated, const RowsSeen& ro
     std::lock_guard lock(mutex_);
     Request request;
     request.kind = Kind::Decode;
-    request.byRows = rows ? 1 : 0;
+    // Asked for by rows even when nobody watches them: the helper then writes the picture
+    // straight into the buffer the program maps, rather than into one of its own first.
+    request.byRows = 1;
     const Answer answer = ask(request, fd, true, nullptr, rows);
     if (!answer.ok) return refused();
     if (answer.reply.error != 0) return {QImage(), answer.reply.error};

@@ -50,9 +50,10 @@ public:
     void startAhead();
 
     // The picture in the regular file open as `fd`, read from its start; `*animated` tells
-    // whether it has frames to play. With `rows`, a picture whose format allows it comes by
-    // rows: `rows` is told of each band as RowWatcher::rows is, in the buffer that the picture
-    // returned is in the end; when it returns false, the helper is told to stop.
+    // whether it has frames to play. A picture whose format allows it comes by rows, written
+    // by the helper straight into the buffer that the picture returned is in; `rows`, when
+    // given, is told of each band as RowWatcher::rows is, and when it returns false, the helper
+    // is told to stop.
     using RowsSeen = std::function<bool(const QImage& picture, int rows)>;
     DecodedPicture decodeFile(int fd, bool* animated, const RowsSeen& rows = {});
     // The picture held in `data`; an animation keeps `data` to be played.

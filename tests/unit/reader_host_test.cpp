@@ -321,13 +321,14 @@ void answerByRows(int socket, const std::vector<RowsStep>& steps) {
     ::pause();
 }
 
-// Rows that break the protocol cost one picture, and the helper that sent them.
+// Rows that break the protocol cost one picture, and the helper that sent them; rows that
+// nobody watches make the picture as any others do.
 TEST_F(ReaderHostTest, RowsOutOfTurnMakeOneBrokenPicture) {
     using Steps = std::vector<RowsStep>;
     const Steps wellFormed = {{Kind::Rows, 4, true}, {Kind::Rows, 16}, {Kind::Decode, 0}};
     const std::vector<std::tuple<const char*, Steps, bool>> cases = {
         {"rows as they come", wellFormed, true},
-        {"rows unasked for", wellFormed, false},
+        {"rows that nobody watches", wellFormed, false},
         {"rows without their buffer", {{Kind::Rows, 4}, {Kind::Decode, 0}}, true},
         {"more rows than the picture has", {{Kind::Rows, 17, true}, {Kind::Decode, 0}}, true},
         {"rows going back", {{Kind::Rows, 8, true}, {Kind::Rows, 4}, {Kind::Decode, 0}}, true},
@@ -340,7 +341,7 @@ TEST_F(ReaderHostTest, RowsOutOfTurnMakeOneBrokenPicture) {
          true},
     };
     ReaderHost& host = ReaderHost::shared();
-    for (const auto& [name, answer, byRows] : cases) {
+    for (const auto& [name, answer, watched] : cases) {
         SCOPED_TRACE(name);
         const Steps steps = answer;  // a copy that the stand-in's lambda can hold
         host.setStarter(standIn([steps](int s) { answerByRows(s, steps); }));
@@ -351,12 +352,13 @@ TEST_F(ReaderHostTest, RowsOutOfTurnMakeOneBrokenPicture) {
             return true;
         };
         bool animated = false;
-        const DecodedPicture decoded = host.decodeFile(file, &animated, byRows ? rows : nullptr);
+        const DecodedPicture decoded = host.decodeFile(file, &animated, watched ? rows : nullptr);
         ::close(file);
-        if (name == std::string("rows as they come")) {
+        if (name == std::string("rows as they come") ||
+            name == std::string("rows that nobody watches")) {
             EXPECT_EQ(decoded.error, 0);
             EXPECT_EQ(decoded.image.size(), QSize(16, 16));
-            EXPECT_EQ(seen, std::vector<int>({4, 16}));
+            EXPECT_EQ(seen, watched ? std::vector<int>({4, 16}) : std::vector<int>());
         } else {
             EXPECT_EQ(decoded.error, ErrInvalidPicture);
             EXPECT_TRUE(decoded.image.isNull());
