@@ -141,6 +141,7 @@ std::optional<DecodedPicture> decodeWebpRows(const QByteArray& data, const WebpR
     const FirstFrame first(*api, data);
     if (!first.found() || first.hasProfile()) return std::nullopt;
     const WebPIterator& frame = first.frame();
+    // The frame's own header must read, as Qt's reader requires before decoding it.
     WebPBitstreamFeatures features{};
     if (api->features(frame.fragment.bytes, frame.fragment.size, &features) != VP8_STATUS_OK ||
         !sizeAllowed(frame.width, frame.height)) {
