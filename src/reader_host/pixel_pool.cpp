@@ -19,6 +19,16 @@ constexpr std::size_t kPage = 4096;
 // the helper's address space is limited, and the program may hold many pictures.
 constexpr std::size_t kMostKeptBytes = std::size_t(1) << 30;
 
+// What the program is told of a picture in buffer `id`.
+void describe(Reply* reply, QSize size, qint64 bytesPerLine, QImage::Format format,
+              std::uint32_t id) {
+    reply->width = size.width();
+    reply->height = size.height();
+    reply->bytesPerLine = int(bytesPerLine);
+    reply->format = int(format);
+    reply->buffer = id;
+}
+
 }  // namespace
 
 PixelPool::~PixelPool() {
@@ -38,11 +48,7 @@ int PixelPool::send(const QImage& picture, Reply* reply) {
     Buffer* buffer = take(bytes, false);
     if (!buffer) return -1;
     std::memcpy(buffer->memory, image.constBits(), bytes);
-    reply->width = image.width();
-    reply->height = image.height();
-    reply->bytesPerLine = int(image.bytesPerLine());
-    reply->format = int(image.format());
-    reply->buffer = buffer->id;
+    describe(reply, image.size(), image.bytesPerLine(), image.format(), buffer->id);
     if (buffer->id != 0) return ::fcntl(buffer->fd, F_DUPFD_CLOEXEC, 0);
     // One not kept is sealed against writing too, once the helper's mapping is gone.
     const int fd = buffer->fd;
@@ -69,11 +75,7 @@ int PixelPool::lend(QSize size, QImage::Format format, Reply* reply, QImage* can
         return -1;
     }
     *canvas = QImage(buffer->memory, size.width(), size.height(), bytesPerLine, format);
-    reply->width = size.width();
-    reply->height = size.height();
-    reply->bytesPerLine = int(bytesPerLine);
-    reply->format = int(format);
-    reply->buffer = buffer->id;
+    describe(reply, size, bytesPerLine, format, buffer->id);
     return fd;
 }
 

@@ -54,7 +54,7 @@ public:
     // by the helper straight into the buffer that the picture returned is in; `rows`, when
     // given, is told of each band as RowWatcher::rows is, and when it returns false, the helper
     // is told to stop.
-    using RowsSeen = std::function<bool(const QImage& picture, int rows)>;
+    using RowsSeen = decltype(RowWatcher::rows);
     DecodedPicture decodeFile(int fd, bool* animated, const RowsSeen& rows = {});
     // The picture held in `data`; an animation keeps `data` to be played.
     DecodedPicture decodeBytes(const QByteArray& data);

@@ -9,7 +9,6 @@
 #include <QColorTransform>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -17,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "encoders.h"
 #include "heif_nclx.h"
 #include "test_pictures.h"
 #include "viewer/decode_formats.h"
@@ -88,27 +88,7 @@ protected:
     // what it wrote to "out"; empty when it failed.
     QByteArray run(const QString& program, const QStringList& options,
                    const std::vector<std::pair<QString, QByteArray>>& inputs, const char* suffix) {
-        const QString found = QStandardPaths::findExecutable(program);
-        if (found.isEmpty()) return {};
-        QStringList arguments = options;
-        for (const auto& [name, bytes] : inputs) {
-            QFile file(dir_.filePath(name));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-            arguments << file.fileName();
-        }
-        const QString out = dir_.filePath(QString("out.") + suffix);
-        QFile::remove(out);
-        if (program == "heif-enc") arguments << "-o";
-        arguments << out;
-        QProcess process;
-        process.start(found, arguments);
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-            ADD_FAILURE() << program.toStdString()
-                          << " failed: " << process.readAllStandardError().toStdString();
-            return {};
-        }
-        QFile file(out);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return runEncoder(dir_.path(), program, options, inputs, suffix);
     }
 
     static QByteArray png(const QImage& image) {

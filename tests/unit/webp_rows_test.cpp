@@ -5,13 +5,13 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "encoders.h"
 #include "picture_files.h"
 #include "reader_host/reader_host.h"
 #include "test_pictures.h"
@@ -36,24 +36,15 @@ QImage withAlpha(QSize size) {
 
 // The picture written as a PNG and encoded by the WebP tools' own encoder, with `options`.
 QByteArray cwebp(const QImage& image, const QStringList& options, const QString& folder) {
-    const QString cwebpPath = QStandardPaths::findExecutable(QStringLiteral("cwebp"));
-    if (cwebpPath.isEmpty()) {
+    if (QStandardPaths::findExecutable(QStringLiteral("cwebp")).isEmpty())
         ADD_FAILURE() << "cwebp is missing (scripts/setup installs it)";
-        return {};
-    }
-    const QString in = folder + QStringLiteral("/in.png");
-    const QString out = folder + QStringLiteral("/out.webp");
-    image.save(in);
-    QProcess process;
-    process.start(cwebpPath,
-                  options + QStringList{QStringLiteral("-quiet"), in, QStringLiteral("-o"), out});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << "cwebp failed";
-        return {};
-    }
-    QFile file(out);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return runEncoder(folder, QStringLiteral("cwebp"),
+                      options + QStringList{QStringLiteral("-quiet")},
+                      {{QStringLiteral("in.png"), png}}, "webp");
 }
 
 // What decoding by rows saw: each band's count, and the last row of each band as it stood then.
