@@ -34,6 +34,7 @@ int main(int argc, char* argv[]) {
     // The program's own executable is also its reader helper.
     if (const int status = mofu::reader_host::serveIfAsked(argc, argv); status >= 0) return status;
     mofu::reader_host::ReaderHost::shared().setProgram(QStringLiteral("/proc/self/exe"));
+    mofu::reader_host::ReaderHost::ahead().setProgram(QStringLiteral("/proc/self/exe"));
     mofu::warm_up::start();
     // A folder or picture named on the command line is read while the window is being built.
     {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <list>
+#include <map>
 #include <mutex>
 
 #include "viewer/decode_formats.h"
@@ -30,39 +32,48 @@ struct Mapping {
     bool inUse = true;
 };
 
-// Every mapping of the helper's pixels, in use or kept. Pictures are dropped on any thread,
+// What is kept of a running helper's buffers.
+struct Kept {
+    std::vector<std::uint32_t> freeOrder;  // kept, dropped longest ago first
+    std::vector<std::uint32_t> released;   // not yet handed back
+};
+
+// Every mapping of the helpers' pixels, in use or kept. Pictures are dropped on any thread,
 // and may outlive everything static: the state is never destroyed.
 struct Mappings {
     std::mutex mutex;
     std::list<Mapping> all;
-    std::vector<std::uint32_t> freeOrder;  // kept, dropped longest ago first
-    std::vector<std::uint32_t> released;   // not yet handed back
-    quint64 helper = 0;
+    std::map<quint64, Kept> running;
 
     static Mappings& shared() {
         static auto* mappings = new Mappings;
         return *mappings;
     }
 
-    std::list<Mapping>::iterator find(std::uint32_t buffer) {
-        return std::find_if(all.begin(), all.end(),
-                            [buffer](const Mapping& m) { return m.buffer == buffer && !m.inUse; });
+    std::list<Mapping>::iterator find(quint64 helper, std::uint32_t buffer) {
+        return std::find_if(all.begin(), all.end(), [=](const Mapping& m) {
+            return m.helper == helper && m.buffer == buffer && !m.inUse;
+        });
     }
 
     void unmap(std::list<Mapping>::iterator mapping) {
         ::munmap(mapping->memory, mapping->length);
-        if (!mapping->inUse) std::erase(freeOrder, mapping->buffer);
+        if (!mapping->inUse) {
+            if (const auto kept = running.find(mapping->helper); kept != running.end())
+                std::erase(kept->second.freeOrder, mapping->buffer);
+        }
         all.erase(mapping);
     }
 
-    // As many kept as the helper keeps, forgetting the same ones.
-    void trim() {
+    // As many kept of `helper`'s as the helper keeps, forgetting the same ones.
+    void trim(quint64 helper) {
+        std::vector<std::uint32_t>& freeOrder = running[helper].freeOrder;
         for (;;) {
             std::size_t freeBytes = 0;
             for (const Mapping& m : all)
-                if (!m.inUse) freeBytes += m.length;
+                if (!m.inUse && m.helper == helper) freeBytes += m.length;
             if (freeOrder.empty() || keptFreeWithin(freeOrder.size(), freeBytes)) return;
-            const auto oldest = find(freeOrder.front());
+            const auto oldest = find(helper, freeOrder.front());
             if (oldest == all.end())
                 freeOrder.erase(freeOrder.begin());
             else
@@ -77,14 +88,15 @@ void dropped(void* info) {
     auto* mapping = static_cast<Mapping*>(info);
     const auto it = std::find_if(mappings.all.begin(), mappings.all.end(),
                                  [mapping](const Mapping& m) { return &m == mapping; });
-    if (mapping->buffer == 0 || mapping->helper != mappings.helper) {
+    const auto kept = mappings.running.find(mapping->helper);
+    if (mapping->buffer == 0 || kept == mappings.running.end()) {
         mappings.unmap(it);
         return;
     }
     mapping->inUse = false;
-    mappings.freeOrder.push_back(mapping->buffer);
-    mappings.released.push_back(mapping->buffer);
-    mappings.trim();
+    kept->second.freeOrder.push_back(mapping->buffer);
+    kept->second.released.push_back(mapping->buffer);
+    mappings.trim(mapping->helper);
 }
 
 }  // namespace
@@ -135,10 +147,11 @@ QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper, bool populate
     const auto kept = std::find_if(mappings.all.begin(), mappings.all.end(), [&](const Mapping& m) {
         return !m.inUse && m.device == st.st_dev && m.inode == st.st_ino && m.helper == helper;
     });
+    const auto running = mappings.running.find(helper);
     if (kept != mappings.all.end() && std::size_t(size) <= kept->length) {
         mapping = &*kept;
         mapping->inUse = true;
-        std::erase(mappings.freeOrder, mapping->buffer);
+        if (running != mappings.running.end()) std::erase(running->second.freeOrder, mapping->buffer);
     } else {
         // A file whose size could change under the mapping would fault on reading it.
         const int seals = ::fcntl(fd, F_GET_SEALS);  // -1 for anything but a memfd
@@ -151,7 +164,7 @@ QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper, bool populate
                 return m.helper == helper && (m.buffer == reply.buffer ||
                                               (m.device == st.st_dev && m.inode == st.st_ino));
             });
-        const bool keep = reply.buffer != 0 && !known && helper == mappings.helper &&
+        const bool keep = reply.buffer != 0 && !known && running != mappings.running.end() &&
                           bufferFits(std::size_t(size), std::size_t(st.st_size));
         const std::size_t length = keep ? std::size_t(st.st_size) : std::size_t(size);
         void* memory =
@@ -169,19 +182,29 @@ QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper, bool populate
 std::vector<std::uint32_t> releasedBuffers(quint64 helper) {
     Mappings& mappings = Mappings::shared();
     std::lock_guard lock(mappings.mutex);
-    if (helper != mappings.helper) return {};
-    return std::exchange(mappings.released, {});
+    const auto kept = mappings.running.find(helper);
+    if (kept == mappings.running.end()) return {};
+    return std::exchange(kept->second.released, {});
 }
 
-void setPixelHelper(quint64 helper) {
+quint64 newPixelHelper() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+void pixelHelperStarted(quint64 helper) {
     Mappings& mappings = Mappings::shared();
     std::lock_guard lock(mappings.mutex);
-    if (helper == mappings.helper) return;
-    mappings.helper = helper;
-    mappings.released.clear();
+    mappings.running.try_emplace(helper);
+}
+
+void pixelHelperEnded(quint64 helper) {
+    Mappings& mappings = Mappings::shared();
+    std::lock_guard lock(mappings.mutex);
+    if (mappings.running.erase(helper) == 0) return;
     for (auto it = mappings.all.begin(); it != mappings.all.end();) {
         const auto next = std::next(it);
-        if (!it->inUse) mappings.unmap(it);
+        if (!it->inUse && it->helper == helper) mappings.unmap(it);
         it = next;
     }
 }

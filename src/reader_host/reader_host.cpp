@@ -62,6 +62,11 @@ ReaderHost& ReaderHost::shared() {
     return instance;
 }
 
+ReaderHost& ReaderHost::ahead() {
+    static ReaderHost instance;
+    return instance;
+}
+
 void ReaderHost::setProgram(const QString& path) {
     std::lock_guard lock(mutex_);
     if (path != program_) end();  // the next helper is the new program
@@ -92,6 +97,12 @@ void ReaderHost::setUnavailableNotice(std::function<void()> notice) {
     std::lock_guard lock(noticeMutex_);
     notice_ = std::move(notice);
     noticeGiven_ = false;
+}
+
+void ReaderHost::interrupt() {
+    // A helper at work is reaped only once it is no longer marked busy: the id is its own.
+    const std::lock_guard busy(busyMutex_);
+    if (busy_ != 0) ::kill(busy_, SIGKILL);
 }
 
 void ReaderHost::startAhead() {
@@ -146,8 +157,9 @@ bool ReaderHost::spawn() {
     pid_ = child;
     ready_ = false;
     startedAhead_ = false;
-    ++generation_;
-    setPixelHelper(generation_);
+    pixelHelperEnded(generation_);  // one that never became ready
+    generation_ = newPixelHelper();
+    pixelHelperStarted(generation_);
     return true;
 }
 
@@ -187,7 +199,7 @@ void ReaderHost::end() {
     }
     pid_ = 0;
     ready_ = false;
-    setPixelHelper(0);
+    pixelHelperEnded(generation_);
 }
 
 void ReaderHost::refuse() {
@@ -256,7 +268,10 @@ ReaderHost::Answer ReaderHost::ask(const Request& request, int fd, bool mayStart
         answer.ok = true;
         return answer;
     }
-    busy_ = pid_.load();
+    {
+        const std::lock_guard busy(busyMutex_);
+        busy_ = pid_.load();
+    }
     int pixels = -1;
     bool replied = false;
     bool stopped = false;
@@ -272,7 +287,10 @@ ReaderHost::Answer ReaderHost::ask(const Request& request, int fd, bool mayStart
         pixels = -1;
         if (!replied) break;
     }
-    busy_ = 0;
+    {
+        const std::lock_guard busy(busyMutex_);
+        busy_ = 0;
+    }
     // Killed, crashed, out of time or memory, or a reply that is no reply to this request.
     if (!replied || answer.reply.magic != kMagic || answer.reply.kind != request.kind) {
         if (pixels >= 0) ::close(pixels);

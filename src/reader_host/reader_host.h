@@ -29,8 +29,11 @@ public:
     ReaderHost(const ReaderHost&) = delete;
     ReaderHost& operator=(const ReaderHost&) = delete;
 
-    // The one the program uses.
+    // The one the program uses for the pictures it shows and plays.
     static ReaderHost& shared();
+    // The one the pictures likely to be asked for next are decoded ahead in, so that they
+    // never wait for, nor hold up, the picture on show.
+    static ReaderHost& ahead();
 
     // The executable started as the helper (with kHelperArgument); none set, no helper starts.
     // The program names itself (/proc/self/exe), which also serves a copied executable.
@@ -60,6 +63,10 @@ public:
     DecodedPicture decodeBytes(const QByteArray& data);
     // The frames of `encoded`, decoded in the helper; null when it is no animation.
     std::unique_ptr<FrameSource> openFrames(const QByteArray& encoded);
+
+    // Ends the helper now working on a request, if one is: that request fails at once. Never
+    // waits for the request.
+    void interrupt();
 
     // The helper's process, 0 when none runs; and the one now working on a request.
     pid_t helperPid() const { return pid_.load(); }
@@ -96,6 +103,7 @@ private:
     int socket_ = -1;
     std::atomic<pid_t> pid_{0};
     std::atomic<pid_t> busy_{0};
+    std::mutex busyMutex_;  // for setting busy_, and for a signal to the helper it names
     bool ready_ = false;
     bool startedAhead_ = false;
     bool noSandbox_ = false;  // the kernel or the container does not let a helper shut itself in

@@ -311,7 +311,8 @@ DecodedPicture decodePictureData(const QByteArray& data) {
     return picture;
 }
 
-DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher) {
+DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher,
+                             reader_host::ReaderHost* helper) {
     setAllocationLimit();
     PictureFile file;
     if (const int error = file.open(path); error != ErrNone) return {QImage(), error};
@@ -332,7 +333,8 @@ DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher) {
         // A stranger's format is read by the helper from the open file; the program reads the
         // bytes itself only to play an animation, whose frames the helper decodes.
         bool animated = false;
-        picture = reader_host::ReaderHost::shared().decodeFile(file.fd(), &animated, watcher.rows);
+        if (!helper) helper = &reader_host::ReaderHost::shared();
+        picture = helper->decodeFile(file.fd(), &animated, watcher.rows);
         if (animated) {
             if (const int error = file.read(&data, file.size() - data.size()); error != ErrNone)
                 return {QImage(), error};

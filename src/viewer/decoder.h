@@ -77,8 +77,14 @@ struct RowWatcher {
     bool going() const { return !goOn || goOn(); }
 };
 
+namespace reader_host {
+class ReaderHost;
+}
+
 // Reads and decodes the file at `path`; `watcher`, when given, is told of the rows as they come.
-DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher = {});
+// A format read by a helper is read by `helper` (null: the one for the picture on show).
+DecodedPicture decodePicture(const QString& path, const RowWatcher& watcher = {},
+                             reader_host::ReaderHost* helper = nullptr);
 
 // Decodes a picture held in memory; the errors are those of decoding (481, 50003).
 DecodedPicture decodePictureData(const QByteArray& data);

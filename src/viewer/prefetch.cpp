@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "reader_host/reader_host.h"
+
 namespace mofu {
 
 Prefetcher::Prefetcher() = default;
@@ -15,8 +17,11 @@ Prefetcher::~Prefetcher() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         entries_.clear();
+        runningWanted_ = false;
     }
     wake_.notify_all();
+    // A picture being read whole in the helper is not waited for.
+    if (worker_.joinable()) reader_host::ReaderHost::ahead().interrupt();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -32,16 +37,6 @@ std::optional<Prefetcher::Identity> Prefetcher::identityOf(const QString& path) 
     }
     return Identity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
-}
-
-// Only the formats whose readers are safe to run beside the user-interface thread's own
-// decoding are read ahead: JPEG, PNG, GIF and BMP. The metafile renderers keep global state.
-bool Prefetcher::worthDecoding(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = file.read(8);
-    return head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG") ||
-           head.startsWith("GIF8") || head.startsWith("BM");
 }
 
 void Prefetcher::want(const QStringList& paths) {
@@ -64,6 +59,7 @@ void Prefetcher::want(const QStringList& paths) {
         }
     }
     entries_.swap(kept);
+    dropRunningUnlessWanted();
     Entry dropped = std::move(before_);
     before_ = Entry();
     // Started with the first neighbours wanted, not with the program: a start without a picture
@@ -89,11 +85,18 @@ void Prefetcher::clear(const QString& keptFolder) {
             e = entries_.erase(e);
         }
     }
+    dropRunningUnlessWanted();
     Entry shown = std::move(shown_);
     Entry before = std::move(before_);
     shown_ = Entry();
     before_ = Entry();
     lock.unlock();
+}
+
+void Prefetcher::dropRunningUnlessWanted() {
+    if (std::none_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return e.path == running_ && !e.done; }))
+        runningWanted_ = false;
 }
 
 bool Prefetcher::holds(const QString& path) const {
@@ -166,16 +169,26 @@ void Prefetcher::run() {
         }
         const QString path = next->path;
         running_ = path;
+        runningWanted_ = true;
         lock.unlock();
 
         const std::optional<Identity> before = identityOf(path);
         DecodedPicture picture;
-        const bool decoded = before && worthDecoding(path);
-        if (decoded) picture = decodePicture(path);
-        const bool unchanged = decoded && identityOf(path) == before;
+        if (before) {
+            // A decode nobody wants any more stops within a band of rows where its format
+            // allows, rather than holding up the next one.
+            RowWatcher watcher;
+            watcher.rows = [this](const QImage&, int) { return runningWanted_.load(); };
+            watcher.goOn = [this] { return runningWanted_.load(); };
+            picture = decodePicture(path, watcher, &reader_host::ReaderHost::ahead());
+        }
+        // A failure is not kept: the loading itself reads the file again, and says why.
+        const bool unchanged =
+            before && picture.error == ErrNone && identityOf(path) == before;
 
         lock.lock();
         running_.clear();
+        const bool stopped = !runningWanted_;
         auto entry = std::find_if(entries_.begin(), entries_.end(),
                                   [&](const Entry& e) { return e.path == path && !e.done; });
         if (entry != entries_.end()) {
@@ -183,9 +196,10 @@ void Prefetcher::run() {
                 entry->done = true;
                 entry->identity = *before;
                 entry->picture = std::move(picture);
-            } else {
+            } else if (!stopped) {
                 entries_.erase(entry);  // left to the loading itself
             }
+            // Stopped, and wanted again since: decoded anew on the next turn.
         }
         ready_.notify_all();
         // A result nobody wants any more is freed outside the lock.

@@ -7,11 +7,14 @@
 // one that is being decoded, and otherwise decodes it at once. A result is only handed over
 // while the file is the one that was decoded (same inode, size and change time), so a file
 // replaced meanwhile is read again. At most the picture on show, the one shown before it (until
-// the next want()) and kHeld wanted neighbours are held.
+// the next want()) and kHeld wanted neighbours are held. Every format is decoded ahead: those
+// read in a helper are read by a helper of their own (ReaderHost::ahead()), so that a
+// neighbour being decoded never holds up the picture the user asks for.
 
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -74,8 +77,9 @@ private:
     };
 
     static std::optional<Identity> identityOf(const QString& path);
-    static bool worthDecoding(const QString& path);
     void run();
+    // Tells the decode under way to stop when its file is no longer wanted (with the lock).
+    void dropRunningUnlessWanted();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;   // work queued, or stopping
@@ -84,6 +88,7 @@ private:
     Entry shown_;                    // the picture on show
     Entry before_;                   // the one shown before it, until want() is called
     QString running_;                // the file the worker decodes now
+    std::atomic<bool> runningWanted_{false};  // and whether it is still wanted
     bool stopping_ = false;
     std::thread worker_;
 };

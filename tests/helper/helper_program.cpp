@@ -1,5 +1,5 @@
-// Linked into every test program: pictures that the program reads in its helper are read by the
-// built executable's helper, as they are in the program itself.
+// Linked into every test program: pictures that the program reads in its helpers are read by the
+// built executable's helpers, as they are in the program itself.
 
 #include "reader_host/reader_host.h"
 
@@ -7,6 +7,7 @@ namespace {
 
 const bool helperNamed = [] {
     mofu::reader_host::ReaderHost::shared().setProgram(QStringLiteral(MOFU_VIEWER_PATH));
+    mofu::reader_host::ReaderHost::ahead().setProgram(QStringLiteral(MOFU_VIEWER_PATH));
     return true;
 }();
 

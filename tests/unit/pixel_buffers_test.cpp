@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "reader_host/protocol.h"
 #include "reader_host/reader_host.h"
@@ -90,6 +91,41 @@ TEST_F(PixelBuffersTest, APictureOutlivesItsHelper) {
     const QImage after = decodePictureData(pictureBytes(size, Qt::green, "TIFF")).image;
     EXPECT_EQ(firstPixel(after), qRgb(0, 255, 0));
     EXPECT_EQ(firstPixel(next), qRgb(0, 0, 255));
+}
+
+TEST_F(PixelBuffersTest, TwoHelpersAtOnceEachWriteAgainOnlyTheirOwnBuffers) {
+    // Both helpers number their buffers from one: a buffer dropped from one must never be
+    // handed to the other, which would write over a picture still held.
+    ReaderHost& ahead = ReaderHost::ahead();
+    ahead.setLimits(Limits());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto file = [&](const QString& name, Qt::GlobalColor colour) {
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pictureBytes({64, 48}, colour, "TIFF"));
+        return path;
+    };
+    const QString green = file("green.tif", Qt::green), yellow = file("yellow.tif", Qt::yellow);
+
+    const QImage held = decodePictureData(pictureBytes({64, 48}, Qt::red, "TIFF")).image;
+    QImage ahead1 = decodePicture(green, {}, &ahead).image;
+    ASSERT_EQ(firstPixel(ahead1), qRgb(0, 255, 0));
+    const uchar* aheadMemory = ahead1.constBits();
+    EXPECT_NE(ahead.helperPid(), ReaderHost::shared().helperPid());
+    ahead1 = QImage();
+
+    const QImage blue = decodePictureData(pictureBytes({64, 48}, Qt::blue, "TIFF")).image;
+    EXPECT_EQ(firstPixel(blue), qRgb(0, 0, 255));
+    EXPECT_EQ(firstPixel(held), qRgb(255, 0, 0));
+    EXPECT_NE(blue.constBits(), aheadMemory);
+    // The helper the dropped buffer came from writes it again.
+    const QImage ahead2 = decodePicture(yellow, {}, &ahead).image;
+    EXPECT_EQ(ahead2.constBits(), aheadMemory);
+    EXPECT_EQ(firstPixel(ahead2), qRgb(255, 255, 0));
+    EXPECT_EQ(firstPixel(held), qRgb(255, 0, 0));
+    EXPECT_EQ(firstPixel(blue), qRgb(0, 0, 255));
 }
 
 }  // namespace

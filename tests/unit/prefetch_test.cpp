@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "reader_host/reader_host.h"
 #include "test_pictures.h"
 
 namespace mofu {
@@ -102,14 +103,26 @@ TEST_F(PrefetchTest, TheLastPictureShownIsKeptForTheStepBack) {
     EXPECT_FALSE(prefetcher.holds(a));
 }
 
-TEST_F(PrefetchTest, OnlyTheFormatsSafeBesideTheUserInterfaceAreReadAhead) {
-    const QString text = dir.filePath("d.wmf");
-    write(text, QByteArray("\xD7\xCD\xC6\x9A", 4) + brokenBytes(60));
+TEST_F(PrefetchTest, EveryFormatIsReadAheadAndAFailureIsLeftToTheLoading) {
+    // A format of the helpers' is read by a helper of its own, never the one the picture on
+    // show is read by; a broken file is not held, and its loading says why.
+    const QString tiff = dir.filePath("d.tif");
+    const QString broken = dir.filePath("e.wmf");
+    write(tiff, pictureBytes(QSize(30, 20), Qt::yellow, "TIFF"));
+    write(broken, QByteArray("\xD7\xCD\xC6\x9A", 4) + brokenBytes(60));
+    const pid_t shownBefore = reader_host::ReaderHost::shared().helperPid();
     Prefetcher prefetcher;
-    prefetcher.want({text, a});
-    ASSERT_TRUE(eventually(prefetcher, a));  // the worker went past the metafile
-    EXPECT_FALSE(prefetcher.holds(text));
-    EXPECT_NE(prefetcher.load(text).error, 0);
+    prefetcher.want({broken, tiff});
+    ASSERT_TRUE(eventually(prefetcher, tiff));
+    EXPECT_FALSE(prefetcher.holds(broken));
+    EXPECT_NE(reader_host::ReaderHost::ahead().helperPid(), 0);
+    EXPECT_EQ(reader_host::ReaderHost::shared().helperPid(), shownBefore);
+
+    const DecodedPicture picture = prefetcher.load(tiff);
+    ASSERT_EQ(picture.error, 0);
+    EXPECT_EQ(picture.image.size(), QSize(30, 20));
+    EXPECT_EQ(picture.image.pixelColor(3, 3), QColor(Qt::yellow));
+    EXPECT_EQ(prefetcher.load(broken).error, ErrInvalidPicture);
 }
 
 }  // namespace
