@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the reader helper costs on screen: ms from the key to the next picture painted, stepping
-# through folders of WebP and LZW TIFF pictures (small web pictures and 12 MP photographs), and
-# from exec to the first picture painted (named on the command line), for
-# several builds interleaved in one run, e.g. one that reads these formats in the program against
+# through folders of WebP and LZW TIFF pictures (small web pictures and 12 MP photographs) and of
+# 12 MP JPEGs (read in the program: the baseline), and from exec to the first picture painted
+# (named on the command line), for several builds interleaved in one run, e.g. one that reads these formats in the program against
 # one that reads them in the helper. It uses the shared comparison folder's pxwatch and Xvfb
 # set-up (PEERS_BENCH, default ../shared/bench beside this tree).
 #   RUNS=5 GAP=400 bench/rare_step.sh LABEL=path/to/mofu-viewer LABEL=path/to/mofu-viewer ...
@@ -31,6 +31,7 @@ make_set() {  # name size format count
 }
 make_set webp-small 1280x853 webp $((STEPS + 1)); make_set webp-large 4000x3000 webp $((STEPS + 1))
 make_set tif-small 1280x853 tif $((STEPS + 1));   make_set tif-large 4000x3000 tif $((STEPS + 1))
+make_set jpg-large 4000x3000 jpg $((STEPS + 1))
 # Both builds with a settings file that lists these types.
 app_for() {  # executable → folder
   local dir; dir=$(mktemp -d "$T/app.XXXXXX"); cp "$1" "$dir/mofu-viewer"; valid_ini "$dir"
@@ -48,7 +49,7 @@ one() {  # round set build app
     awk -v r="$1" -v s="$2" -v b="$3" '{print r, s, b, $0}' >>"$OUT"
 }
 for r in $(seq 1 "$RUNS"); do
-  for s in ${SETS:-webp-small webp-large tif-small tif-large}; do
+  for s in ${SETS:-webp-small webp-large tif-small tif-large jpg-large}; do
     # Each round in another order, so that no build always follows the same one.
     n=${#apps[@]}
     for k in $(seq 0 $((n - 1))); do i=$(((k + r) % n)); one "$r" $s "${labels[i]}" "${apps[i]}"; done
@@ -70,7 +71,7 @@ for l in open(sys.argv[1]):
     elif f[3] == "FAIL": fails[key] = fails.get(key, 0) + 1
 labels = sys.argv[2:]
 print("pictures     build            steps   min ms  median ms  median − first build's   exec → first painted, median ms")
-for s in ("webp-small", "webp-large", "tif-small", "tif-large"):
+for s in ("webp-small", "webp-large", "tif-small", "tif-large", "jpg-large"):
     first = steps.get((s, labels[0]))
     for b in labels:
         v = steps.get((s, b), [])

@@ -151,7 +151,8 @@ QImage pixelsFromMemfd(int fd, const Reply& reply, quint64 helper, bool populate
     if (kept != mappings.all.end() && std::size_t(size) <= kept->length) {
         mapping = &*kept;
         mapping->inUse = true;
-        if (running != mappings.running.end()) std::erase(running->second.freeOrder, mapping->buffer);
+        if (running != mappings.running.end())
+            std::erase(running->second.freeOrder, mapping->buffer);
     } else {
         // A file whose size could change under the mapping would fault on reading it.
         const int seals = ::fcntl(fd, F_GET_SEALS);  // -1 for anything but a memfd

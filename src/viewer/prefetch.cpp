@@ -183,8 +183,7 @@ void Prefetcher::run() {
             picture = decodePicture(path, watcher, &reader_host::ReaderHost::ahead());
         }
         // A failure is not kept: the loading itself reads the file again, and says why.
-        const bool unchanged =
-            before && picture.error == ErrNone && identityOf(path) == before;
+        const bool unchanged = before && picture.error == ErrNone && identityOf(path) == before;
 
         lock.lock();
         running_.clear();

@@ -88,7 +88,8 @@ private:
     Entry shown_;                    // the picture on show
     Entry before_;                   // the one shown before it, until want() is called
     QString running_;                // the file the worker decodes now
-    std::atomic<bool> runningWanted_{false};  // and whether it is still wanted
+    // Whether the file the worker decodes is still wanted.
+    std::atomic<bool> runningWanted_{false};
     bool stopping_ = false;
     std::thread worker_;
 };
