@@ -3,8 +3,9 @@
 # through folders of WebP and LZW TIFF pictures (small web pictures and 12 MP photographs) and of
 # 12 MP JPEGs (read in the program: the baseline), and from exec to the first picture painted
 # (named on the command line), for several builds interleaved in one run, e.g. one that reads
-# these formats in the program against one that reads them in the helper. It uses the shared comparison folder's pxwatch and Xvfb
-# set-up (PEERS_BENCH, default ../shared/bench beside this tree).
+# these formats in the program against one that reads them in the helper. It uses the shared
+# comparison folder's pxwatch and Xvfb set-up (PEERS_BENCH, default ../shared/bench beside this
+# tree).
 #   RUNS=5 GAP=400 bench/rare_step.sh LABEL=path/to/mofu-viewer LABEL=path/to/mofu-viewer ...
 # SETS="webp-large tif-large" measures only those folders.
 set -uo pipefail
