@@ -10,7 +10,10 @@
 
 namespace mofu {
 
-Prefetcher::Prefetcher() = default;
+Prefetcher::Prefetcher() {
+    // The helper the worker reads with is made first, so that it is ended after the worker.
+    reader_host::ReaderHost::ahead();
+}
 
 Prefetcher::~Prefetcher() {
     {
