@@ -27,6 +27,7 @@
 #include "reader_host/protocol.h"
 #include "test_pictures.h"
 #include "viewer/decode_formats.h"
+#include "viewer/prefetch.h"
 
 using namespace mofu;
 using namespace mofu::reader_host;
@@ -73,6 +74,7 @@ protected:
         host.setReplyTimeout(60000);
         host.setProgram(QStringLiteral(MOFU_VIEWER_PATH));
         host.setUnavailableNotice(nullptr);
+        ReaderHost::ahead().setStarter(nullptr);
     }
 };
 
@@ -377,9 +379,11 @@ void readsForEver(int socket) {
         ::pause();
 }
 
-void waitUntilBusy(const ReaderHost& host) {
-    while (host.busyPid() == 0)
+// Waits (up to ten seconds) until `host` is reading a picture.
+bool waitUntilBusy(const ReaderHost& host) {
+    for (int i = 0; i < 10000 && host.busyPid() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return host.busyPid() != 0;
 }
 
 TEST_F(ReaderHostTest, AHelperKilledMidDecodeMakesOneBrokenPicture) {
@@ -406,6 +410,33 @@ TEST_F(ReaderHostTest, StartingAheadNeverWaitsForAPictureInTheHelper) {
     host.startAhead();
     EXPECT_NE(host.busyPid(), 0);  // still reading: starting ahead did not wait for it
     reading.join();
+}
+
+// A picture being decoded ahead holds its own helper only: the picture asked for meanwhile
+// comes from the other one, and a prefetcher ending mid-decode does not wait for it.
+TEST_F(ReaderHostTest, APictureDecodedAheadNeverHoldsUpThePictureAskedFor) {
+    ReaderHost& ahead = ReaderHost::ahead();
+    ahead.setStarter(standIn(readsForEver));
+    QTemporaryDir dir;
+    auto file = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(encoded(stripes({12, 9}), "TIFF"));
+        return path;
+    };
+    const QString neighbour = file("neighbour.tif"), asked = file("asked.tif");
+    {
+        Prefetcher prefetcher;
+        prefetcher.want({neighbour});
+        ASSERT_TRUE(waitUntilBusy(ahead));
+        const DecodedPicture shown = prefetcher.load(asked);
+        ASSERT_EQ(shown.error, 0);
+        EXPECT_TRUE(samePixels(shown.image, stripes({12, 9})));
+        EXPECT_NE(ahead.busyPid(), 0);  // still reading the neighbour
+        EXPECT_FALSE(prefetcher.holds(neighbour));
+    }
+    EXPECT_EQ(ahead.busyPid(), 0);
 }
 
 TEST_F(ReaderHostTest, AHelperPastItsTimeIsKilled) {
