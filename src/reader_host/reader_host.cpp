@@ -105,6 +105,11 @@ void ReaderHost::interrupt() {
     if (busy_ != 0) ::kill(busy_, SIGKILL);
 }
 
+void ReaderHost::endHelper() {
+    std::lock_guard lock(mutex_);
+    end();
+}
+
 void ReaderHost::startAhead() {
     // Whoever holds the lock is asking a helper already, or starting one; waiting for it would
     // hold the caller (the window being built) for as long as a picture takes.

@@ -67,6 +67,8 @@ public:
     // Ends the helper now working on a request, if one is: that request fails at once. Never
     // waits for the request.
     void interrupt();
+    // Ends the helper (after the request it may be working on); the next picture starts another.
+    void endHelper();
 
     // The helper's process, 0 when none runs; and the one now working on a request.
     pid_t helperPid() const { return pid_.load(); }

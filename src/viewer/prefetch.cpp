@@ -102,6 +102,11 @@ void Prefetcher::dropRunningUnlessWanted() {
         runningWanted_ = false;
 }
 
+void Prefetcher::setHelperIdleEnd(std::chrono::milliseconds after) {
+    std::lock_guard lock(mutex_);
+    helperIdleEnd_ = after;
+}
+
 bool Prefetcher::holds(const QString& path) const {
     std::lock_guard lock(mutex_);
     return std::any_of(entries_.begin(), entries_.end(),
@@ -162,14 +167,25 @@ DecodedPicture Prefetcher::load(const QString& path) {
 
 void Prefetcher::run() {
     std::unique_lock lock(mutex_);
+    bool helperEnded = false;
     for (;;) {
         auto next =
             std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.done; });
         if (stopping_) return;
         if (next == entries_.end()) {
-            wake_.wait(lock);
+            if (helperEnded) {
+                wake_.wait(lock);
+            } else if (wake_.wait_for(lock, helperIdleEnd_) == std::cv_status::timeout) {
+                // The user has stopped browsing: the helper's memory (its kept buffers, its
+                // freed heap) is given back. The next neighbour starts another.
+                lock.unlock();
+                reader_host::ReaderHost::ahead().endHelper();
+                lock.lock();
+                helperEnded = true;
+            }
             continue;
         }
+        helperEnded = false;
         const QString path = next->path;
         running_ = path;
         runningWanted_ = true;

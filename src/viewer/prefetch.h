@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -61,6 +62,10 @@ public:
 
     static constexpr int kHeld = 2;
 
+    // How long the helper that decodes ahead is kept once there is nothing to decode.
+    static constexpr std::chrono::milliseconds kHelperIdleEnd{20000};
+    void setHelperIdleEnd(std::chrono::milliseconds after);
+
 private:
     struct Identity {
         quint64 device = 0;
@@ -91,6 +96,7 @@ private:
     // Whether the file the worker decodes is still wanted.
     std::atomic<bool> runningWanted_{false};
     bool stopping_ = false;
+    std::chrono::milliseconds helperIdleEnd_ = kHelperIdleEnd;
     std::thread worker_;
 };
 

@@ -125,5 +125,27 @@ TEST_F(PrefetchTest, EveryFormatIsReadAheadAndAFailureIsLeftToTheLoading) {
     EXPECT_EQ(prefetcher.load(broken).error, ErrInvalidPicture);
 }
 
+TEST_F(PrefetchTest, TheHelperThatDecodesAheadEndsOnceTheUserStopsBrowsing) {
+    const QString first = dir.filePath("f.tif"), second = dir.filePath("g.tif");
+    write(first, pictureBytes(QSize(16, 8), Qt::cyan, "TIFF"));
+    write(second, pictureBytes(QSize(8, 16), Qt::magenta, "TIFF"));
+    reader_host::ReaderHost& ahead = reader_host::ReaderHost::ahead();
+    Prefetcher prefetcher;
+    prefetcher.setHelperIdleEnd(std::chrono::milliseconds(50));
+    prefetcher.want({first});
+    ASSERT_TRUE(eventually(prefetcher, first));
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = ahead.helperPid() == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended);
+    // What it decoded outlives it, and the next neighbour is read by another.
+    EXPECT_EQ(prefetcher.load(first).image.pixelColor(2, 2), QColor(Qt::cyan));
+    prefetcher.want({second});
+    ASSERT_TRUE(eventually(prefetcher, second));
+    EXPECT_EQ(prefetcher.load(second).image.pixelColor(2, 2), QColor(Qt::magenta));
+}
+
 }  // namespace
 }  // namespace mofu
