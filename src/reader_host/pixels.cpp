@@ -67,7 +67,9 @@ struct Mappings {
 
     // As many kept of `helper`'s as the helper keeps, forgetting the same ones.
     void trim(quint64 helper) {
-        std::vector<std::uint32_t>& freeOrder = running[helper].freeOrder;
+        const auto kept = running.find(helper);
+        if (kept == running.end()) return;
+        std::vector<std::uint32_t>& freeOrder = kept->second.freeOrder;
         for (;;) {
             std::size_t freeBytes = 0;
             for (const Mapping& m : all)

@@ -23,9 +23,11 @@ Prefetcher::~Prefetcher() {
         runningWanted_ = false;
     }
     wake_.notify_all();
-    // A picture being read whole in the helper is not waited for.
-    if (worker_.joinable()) reader_host::ReaderHost::ahead().interrupt();
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable()) {
+        // A picture being read whole in the helper is not waited for.
+        reader_host::ReaderHost::ahead().interrupt();
+        worker_.join();
+    }
 }
 
 Prefetcher& Prefetcher::shared() {
